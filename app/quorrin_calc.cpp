@@ -1,0 +1,54 @@
+// quorrin-calc: the five result lines on standard output, for scripts and
+// machines without a display. Usage: quorrin-calc APERTURE MAGNIFICATION
+#include "calc/telescope.h"
+
+#include <QString>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int kFailureStatus = 1;
+constexpr int kUsageStatus = 2;
+
+const char kUsage[] = "Usage: quorrin-calc APERTURE MAGNIFICATION\n"
+                      "Prints the maximum and minimum useful magnification, the limiting visual\n"
+                      "magnitude, the resolving angle and the plate scale of a telescope with the\n"
+                      "given effective aperture (mm) at the given magnification.\n";
+
+void printLine(const QString &text, FILE *stream)
+{
+    const QByteArray utf8 = text.toUtf8();
+    std::fwrite(utf8.constData(), 1, static_cast<size_t>(utf8.size()), stream);
+    std::fputc('\n', stream);
+    std::fflush(stream); // each line is shown as soon as it exists
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    // Anything else is taken as the two texts exactly as given: "-5" is a number.
+    if (argc != 3) {
+        std::fputs(kUsage, stderr);
+        return kUsageStatus;
+    }
+    const QString aperture = QString::fromLocal8Bit(argv[1]);
+    const QString magnification = QString::fromLocal8Bit(argv[2]);
+
+    try {
+        for (const quorrin::ResultLineStep &step : quorrin::kResultLines) {
+            const QString &text = step.input == quorrin::LineInput::Aperture ? aperture : magnification;
+            printLine(step.compute(text), stdout);
+        }
+    } catch (const quorrin::CalculationFailure &) {
+        printLine(quorrin::FailureMessage(), stderr);
+        return kFailureStatus;
+    }
+    return 0;
+}

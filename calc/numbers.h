@@ -1,0 +1,34 @@
+// Text <-> number conversions for the calculator, and the one failure that
+// every calculation step reports.
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <exception>
+
+namespace quorrin {
+
+// The single kind of calculation failure. It deliberately carries no detail:
+// the user is told the same thing whatever went wrong.
+class CalculationFailure : public std::exception
+{
+public:
+    const char *what() const noexcept override { return "calculation failure"; }
+};
+
+// Reads a typed number: an optional sign, digits with an optional fraction and
+// an optional exponent, blanks around it allowed. Full-width forms typed by
+// Chinese input methods read as their plain forms. "." is always a decimal
+// point; the default locale's own decimal separator is accepted too. Digit
+// grouping, "inf", "nan" and anything left over are refused. A number too
+// large for a double fails; one too small reads as zero or a subnormal.
+// Throws CalculationFailure when the text is not a usable number.
+double ParseNumber(QStringView text);
+
+// Writes a number in the general form with 15 significant digits ("171",
+// "12.0546218740409", "1.71428571428571e+20"), with "." as the decimal point
+// whatever the locale, and never "-0".
+QString FormatNumber(double value);
+
+} // namespace quorrin

@@ -1,0 +1,89 @@
+#include "calc/telescope.h"
+
+#include <cmath>
+
+namespace quorrin {
+namespace {
+
+// Arcseconds in one radian, rounded to a whole number on purpose: with it a
+// magnification of 41.253 gives exactly 100 arcseconds per millimetre.
+constexpr double kArcsecondsPerRadian = 206265.0;
+// Focal length of the photographic set-up, in millimetres per unit of magnification.
+constexpr double kFocalLengthPerMagnification = 50.0;
+constexpr double kMaxMagnificationPerMm = 240.0;
+constexpr double kMaxMagnificationDivisor = 140.0;
+constexpr double kMinMagnificationDivisor = 6.0; // exit pupil of 6 mm
+constexpr double kDawesConstant = 140.0; // arcseconds × mm
+constexpr double kNakedEyeLimit = 6.5;
+constexpr double kMagnitudesPerDecade = 5.0;
+constexpr double kTransmissionTerm = 2.5;
+constexpr double kTransmission = 0.6;
+
+// Every intermediate result goes through here: a division by zero, an
+// overflow and an invalid operation all leave a non-finite value behind.
+double checked(double value)
+{
+    if (!std::isfinite(value))
+        throw CalculationFailure{};
+    return value;
+}
+
+QString line(const QString &prefix, double number, const QString &suffix)
+{
+    return prefix + FormatNumber(number) + suffix;
+}
+
+} // namespace
+
+QString MaxMagnificationLine(QStringView apertureText)
+{
+    const double d = ParseNumber(apertureText);
+    // The quotient comes first: D × 240 alone would overflow sooner and
+    // round differently (287 mm gives 492, not 491).
+    const double q = checked(kMaxMagnificationPerMm / kMaxMagnificationDivisor);
+    const double r1 = checked(std::floor(checked(d * q))); // rounds down, so -8.57 gives -9
+    return line(QStringLiteral("最大放大倍率="), r1, QStringLiteral(" 倍"));
+}
+
+QString MinMagnificationLine(QStringView apertureText)
+{
+    const double d = ParseNumber(apertureText);
+    const double r2 = checked(std::floor(checked(d / kMinMagnificationDivisor)));
+    return line(QStringLiteral("最小放大倍率="), r2, QStringLiteral(" 倍"));
+}
+
+QString LimitingMagnitudeLine(QStringView apertureText)
+{
+    const double d = ParseNumber(apertureText);
+    const double ratio = checked(d / kMinMagnificationDivisor);
+    // Also catches an aperture so small that D ÷ 6 underflows to zero.
+    if (!(ratio > 0.0))
+        throw CalculationFailure{};
+    // Base-10 logarithms formed as ln x ÷ ln 10, in this order, so the last
+    // digit matches the published figures.
+    const double a = checked(std::log(ratio));
+    const double b = checked(std::log(10.0));
+    const double c = checked(std::log(kTransmission));
+    const double e = checked(std::log(10.0));
+    const double apertureTerm = checked(checked(checked(a * kMagnitudesPerDecade) / b) + kNakedEyeLimit);
+    const double transmissionTerm = checked(checked(c * kTransmissionTerm) / e);
+    const double r3 = checked(apertureTerm + transmissionTerm);
+    return line(QStringLiteral("Quorrin目视极限星等="), r3, QStringLiteral(" 等"));
+}
+
+QString ResolvingAngleLine(QStringView apertureText)
+{
+    const double d = ParseNumber(apertureText);
+    const double r4 = checked(kDawesConstant / d);
+    return line(QStringLiteral("Quorrin分辨角="), r4, QStringLiteral(" 角秒"));
+}
+
+QString PlateScaleLine(QStringView magnificationText)
+{
+    const double m = ParseNumber(magnificationText);
+    const double p = checked(m * kFocalLengthPerMagnification);
+    const double r5 = checked(std::floor(checked(kArcsecondsPerRadian / p)));
+    return line(QStringLiteral("照相底片上的一毫米代表天空的 "), r5, QStringLiteral(" 角秒"));
+}
+
+} // namespace quorrin

@@ -1,0 +1,184 @@
+// Text <-> number conversions: what reads as a number, and how numbers are written.
+#include "calc/numbers.h"
+
+#include <QLocale>
+#include <QTest>
+
+#include <cmath>
+#include <limits>
+
+using namespace Qt::StringLiterals;
+using quorrin::CalculationFailure;
+using quorrin::FormatNumber;
+using quorrin::ParseNumber;
+
+class TestNumbers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void cleanup() { QLocale::setDefault(QLocale::c()); }
+
+    void parse_accepts_numbers_data();
+    void parse_accepts_numbers();
+    void parse_rejects_data();
+    void parse_rejects();
+    void parse_accepts_the_locale_decimal_separator_data();
+    void parse_accepts_the_locale_decimal_separator();
+    void parse_keeps_the_sign_of_zero();
+
+    void format_data();
+    void format();
+    void format_ignores_a_decimal_comma_locale();
+};
+
+void TestNumbers::parse_accepts_numbers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("expected");
+
+    QTest::newRow("whole") << "100" << 100.0;
+    QTest::newRow("fraction") << "80.5" << 80.5;
+    QTest::newRow("leading point") << ".5" << 0.5;
+    QTest::newRow("trailing point") << "5." << 5.0;
+    QTest::newRow("plus sign") << "+7" << 7.0;
+    QTest::newRow("minus sign") << "-5" << -5.0;
+    QTest::newRow("leading zeros") << "007" << 7.0;
+    QTest::newRow("exponent") << "1e3" << 1000.0;
+    QTest::newRow("signed upper-case exponent") << "2.5E-2" << 0.025;
+    QTest::newRow("blanks around") << "  41 \t" << 41.0;
+    QTest::newRow("point then exponent") << "5.e1" << 50.0;
+    QTest::newRow("grouping-like point is a decimal point") << "1.000" << 1.0;
+    QTest::newRow("largest double") << "1.7976931348623157e308" << std::numeric_limits<double>::max();
+    QTest::newRow("subnormal") << "1e-310" << 1e-310;
+    QTest::newRow("smallest subnormal") << "5e-324" << std::numeric_limits<double>::denorm_min();
+    QTest::newRow("underflow reads zero") << "1e-400" << 0.0;
+    QTest::newRow("huge negative exponent reads zero") << "1e-99999999999999999999" << 0.0;
+    QTest::newRow("zero with huge exponent") << "0e99999999999" << 0.0;
+    QTest::newRow("many digits") << QString(400, QLatin1Char('0')) + "12.5" << 12.5;
+    QTest::newRow("full-width digits") << u"１００"_s << 100.0;
+    QTest::newRow("full-width fraction") << u"８０．５"_s << 80.5;
+    QTest::newRow("full-width minus") << u"－５"_s << -5.0;
+    QTest::newRow("full-width exponent") << u"１ｅ３"_s << 1000.0;
+    QTest::newRow("ideographic space around") << u"\u3000４１\u3000"_s << 41.0;
+    QTest::newRow("ideographic full stop") << u"80。5"_s << 80.5;
+    QTest::newRow("minus sign U+2212") << u"\u22125"_s << -5.0;
+}
+
+void TestNumbers::parse_accepts_numbers()
+{
+    QFETCH(QString, text);
+    QFETCH(double, expected);
+    QCOMPARE(ParseNumber(text), expected);
+}
+
+void TestNumbers::parse_rejects_data()
+{
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("empty") << "";
+    QTest::newRow("blank") << "   ";
+    QTest::newRow("ideographic space only") << u"\u3000"_s;
+    QTest::newRow("letters") << "abc";
+    QTest::newRow("sign alone") << "-";
+    QTest::newRow("point alone") << ".";
+    QTest::newRow("sign and point") << "+.";
+    QTest::newRow("two signs") << "--5";
+    QTest::newRow("exponent without digits") << "1e";
+    QTest::newRow("exponent sign without digits") << "1e+";
+    QTest::newRow("exponent alone") << "e5";
+    QTest::newRow("fractional exponent") << "1e2.5";
+    QTest::newRow("trailing text") << "100mm";
+    QTest::newRow("blank inside") << "1 00";
+    QTest::newRow("two points") << "1.2.3";
+    QTest::newRow("digit grouping") << "1,000";
+    QTest::newRow("inf") << "inf";
+    QTest::newRow("infinity") << "-Infinity";
+    QTest::newRow("nan") << "nan";
+    QTest::newRow("hexadecimal") << "0x10";
+    QTest::newRow("hexadecimal float") << "0x1p3";
+    QTest::newRow("too large") << "1e309";
+    QTest::newRow("too large negative") << "-1e309";
+    QTest::newRow("huge exponent") << "1e99999999999999999999";
+    QTest::newRow("Arabic-Indic digits") << u"\u0661\u0662"_s;
+    QTest::newRow("embedded NUL") << QString::fromUtf16(u"1\u00002", 3);
+    QTest::newRow("unpaired surrogate") << QString(QChar(0xD800));
+}
+
+void TestNumbers::parse_rejects()
+{
+    QFETCH(QString, text);
+    QVERIFY_THROWS_EXCEPTION(CalculationFailure, ParseNumber(text));
+}
+
+void TestNumbers::parse_accepts_the_locale_decimal_separator_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("expected");
+
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    QTest::newRow("comma in a comma locale") << german << "80,5" << 80.5;
+    QTest::newRow("point in a comma locale") << german << "80.5" << 80.5;
+    QTest::newRow("comma fraction with exponent") << german << "2,5e1" << 25.0;
+    QTest::newRow("no grouping in a comma locale") << german << "1.000" << 1.0;
+    QTest::newRow("comma reads as decimal, not grouping") << german << "1,000" << 1.0;
+    QTest::newRow("full-width comma in a comma locale") << german << u"８０，５"_s << 80.5;
+    QTest::newRow("point in a point locale") << english << "80.5" << 80.5;
+}
+
+void TestNumbers::parse_accepts_the_locale_decimal_separator()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, text);
+    QFETCH(double, expected);
+    QLocale::setDefault(locale);
+    QCOMPARE(ParseNumber(text), expected);
+}
+
+void TestNumbers::parse_keeps_the_sign_of_zero()
+{
+    // 140 ÷ -0 must fail as a division by zero, so -0 stays negative.
+    QVERIFY(std::signbit(ParseNumber(u"-0")));
+}
+
+void TestNumbers::format_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("whole") << 171.0 << "171";
+    QTest::newRow("negative whole") << -9.0 << "-9";
+    QTest::newRow("zero") << 0.0 << "0";
+    QTest::newRow("negative zero") << -0.0 << "0";
+    QTest::newRow("fifteen digits") << 12.054621874040896 << "12.0546218740409";
+    QTest::newRow("short fraction") << 1.4 << "1.4";
+    QTest::newRow("repeating fraction") << 140.0 / 6.0 << "23.3333333333333";
+    QTest::newRow("fifteen-digit whole") << 999999999999999.0 << "999999999999999";
+    QTest::newRow("sixteen-digit whole") << 1e15 << "1e+15";
+    QTest::newRow("large") << 1.7142857142857142e20 << "1.71428571428571e+20";
+    QTest::newRow("small") << 1.4e-305 << "1.4e-305";
+    QTest::newRow("just below exponent form") << 0.0001 << "0.0001";
+    QTest::newRow("exponent form") << 0.00001 << "1e-05";
+    QTest::newRow("three-digit exponent") << 1.5e300 << "1.5e+300";
+}
+
+void TestNumbers::format()
+{
+    QFETCH(double, value);
+    QFETCH(QString, expected);
+    QCOMPARE(FormatNumber(value), expected);
+}
+
+void TestNumbers::format_ignores_a_decimal_comma_locale()
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    std::setlocale(LC_ALL, "de_DE.UTF-8"); // harmless where that locale is missing
+    QCOMPARE(FormatNumber(12.054621874040896), u"12.0546218740409"_s);
+    std::setlocale(LC_ALL, "C");
+}
+
+QTEST_GUILESS_MAIN(TestNumbers)
+#include "tst_numbers.moc"

@@ -1,0 +1,184 @@
+// The five result lines: order of operations, rounding, and where a run stops.
+#include "calc/telescope.h"
+
+#include <QLocale>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Runs the lines in their order, as the window does, and returns those
+// produced before the first failure; `failed` tells whether one occurred.
+QStringList runLines(const QString &aperture, const QString &magnification, bool &failed)
+{
+    QStringList produced;
+    failed = false;
+    try {
+        for (const quorrin::ResultLineStep &step : quorrin::kResultLines)
+            produced << step.compute(step.input == quorrin::LineInput::Aperture ? aperture : magnification);
+    } catch (const quorrin::CalculationFailure &) {
+        failed = true;
+    }
+    return produced;
+}
+
+QString line1(const char *n)
+{
+    return u"最大放大倍率="_s + QLatin1String(n) + u" 倍"_s;
+}
+QString line2(const char *n)
+{
+    return u"最小放大倍率="_s + QLatin1String(n) + u" 倍"_s;
+}
+QString line3(const char *n)
+{
+    return u"Quorrin目视极限星等="_s + QLatin1String(n) + u" 等"_s;
+}
+QString line4(const char *n)
+{
+    return u"Quorrin分辨角="_s + QLatin1String(n) + u" 角秒"_s;
+}
+QString line5(const char *n)
+{
+    return u"照相底片上的一毫米代表天空的 "_s + QLatin1String(n) + u" 角秒"_s;
+}
+
+} // namespace
+
+class TestTelescope : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+    void lines_data();
+    void lines();
+    void same_lines_under_a_decimal_comma_locale();
+};
+
+void TestTelescope::lines_data()
+{
+    QTest::addColumn<QString>("aperture");
+    QTest::addColumn<QString>("magnification");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<bool>("fails");
+
+    QTest::newRow("100 mm at 41x") << "100"
+                                   << "41"
+                                   << QStringList{line1("171"), line2("16"), line3("12.0546218740409"),
+                                                  line4("1.4"), line5("100")}
+                                   << false;
+    QTest::newRow("7 mm: 7 x 240/140 is exactly 12")
+        << "7"
+        << "1" << QStringList{line1("12"), line2("1"), line3("6.28011207411217"), line4("20"), line5("4125")}
+        << false;
+    QTest::newRow("287 mm: quotient before product gives 492")
+        << "287"
+        << "41"
+        << QStringList{line1("492"), line2("47"), line3("14.3440313577109"), line4("0.48780487804878"),
+                       line5("100")}
+        << false;
+    QTest::newRow("6 mm: aperture term is zero")
+        << "6"
+        << "41"
+        << QStringList{line1("10"), line2("1"), line3("5.94537812595911"), line4("23.3333333333333"),
+                       line5("100")}
+        << false;
+    QTest::newRow("3 mm: negative logarithm") << "3"
+                                              << "41"
+                                              << QStringList{line1("5"), line2("0"), line3("4.4402281476392"),
+                                                             line4("46.6666666666667"), line5("100")}
+                                              << false;
+    QTest::newRow("41.253x gives exactly 100 with the whole constant")
+        << "100"
+        << "41.253"
+        << QStringList{line1("171"), line2("16"), line3("12.0546218740409"), line4("1.4"), line5("100")}
+        << false;
+    QTest::newRow("negative magnification rounds down")
+        << "100"
+        << "-41"
+        << QStringList{line1("171"), line2("16"), line3("12.0546218740409"), line4("1.4"), line5("-101")}
+        << false;
+    QTest::newRow("1e307 mm: D x 240 alone would overflow")
+        << "1e307"
+        << "1"
+        << QStringList{line1("1.71428571428571e+307"), line2("1.66666666666667e+306"),
+                       line3("1537.05462187404"), line4("1.4e-305"), line5("4125")}
+        << false;
+    QTest::newRow("tiny result rounds down to 0, not -0")
+        << "100"
+        << "1e300"
+        << QStringList{line1("171"), line2("16"), line3("12.0546218740409"), line4("1.4"), line5("0")}
+        << false;
+    QTest::newRow("negative tiny result rounds down to -1")
+        << "-0.0001"
+        << "1" << QStringList{line1("-1"), line2("-1")} << true;
+
+    QTest::newRow("aperture 0: log of zero fails line 3")
+        << "0"
+        << "41" << QStringList{line1("0"), line2("0")} << true;
+    QTest::newRow("aperture -5: rounds down, then log fails")
+        << "-5"
+        << "41" << QStringList{line1("-9"), line2("-1")} << true;
+    QTest::newRow("aperture -0: log fails like 0") << "-0"
+                                                   << "41" << QStringList{line1("0"), line2("0")} << true;
+    QTest::newRow("aperture 5e-324: D / 6 underflows to zero, log fails")
+        << "5e-324"
+        << "41" << QStringList{line1("0"), line2("0")} << true;
+    QTest::newRow("aperture 1e-310: 140 / D overflows")
+        << "1e-310"
+        << "41" << QStringList{line1("0"), line2("0"), line3("-1547.94537812596")} << true;
+    QTest::newRow("aperture 1.5e308: D x q overflows") << "1.5e308"
+                                                       << "41" << QStringList{} << true;
+    QTest::newRow("empty aperture") << ""
+                                    << "41" << QStringList{} << true;
+    QTest::newRow("aperture not a number") << "abc"
+                                           << "41" << QStringList{} << true;
+    QTest::newRow("aperture too large to read") << "1e309"
+                                                << "41" << QStringList{} << true;
+
+    const QStringList fourLines{line1("171"), line2("16"), line3("12.0546218740409"), line4("1.4")};
+    QTest::newRow("magnification 0: division by zero") << "100"
+                                                       << "0" << fourLines << true;
+    QTest::newRow("magnification -0: division by zero") << "100"
+                                                        << "-0" << fourLines << true;
+    QTest::newRow("magnification 1e307: M x 50 overflows") << "100"
+                                                           << "1e307" << fourLines << true;
+    QTest::newRow("magnification 1e-310: quotient overflows") << "100"
+                                                              << "1e-310" << fourLines << true;
+    QTest::newRow("empty magnification") << "100"
+                                         << "" << fourLines << true;
+    QTest::newRow("magnification not a number") << "100"
+                                                << "x41" << fourLines << true;
+    QTest::newRow("bad magnification is not read after a failed aperture")
+        << "0"
+        << "x41" << QStringList{line1("0"), line2("0")} << true;
+}
+
+void TestTelescope::lines()
+{
+    QFETCH(QString, aperture);
+    QFETCH(QString, magnification);
+    QFETCH(QStringList, expected);
+    QFETCH(bool, fails);
+
+    bool failed = false;
+    QCOMPARE(runLines(aperture, magnification, failed), expected);
+    QCOMPARE(failed, fails);
+}
+
+void TestTelescope::same_lines_under_a_decimal_comma_locale()
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    bool failed = false;
+    const QStringList produced = runLines(u"100,0"_s, u"41"_s, failed);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QVERIFY(!failed);
+    QCOMPARE(produced.value(2), line3("12.0546218740409"));
+    QCOMPARE(produced.value(3), line4("1.4"));
+}
+
+QTEST_GUILESS_MAIN(TestTelescope)
+#include "tst_telescope.moc"

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs, from the Debian archive, whatever of the build and test
+# dependencies is missing. Extra package names may be passed as arguments.
+set -euo pipefail
+
+packages=(
+    cmake ninja-build g++        # build
+    qt6-base-dev                 # Qt Core, Widgets and Test
+    fonts-wqy-microhei           # a font that shows Simplified Chinese
+    fonts-symbola                # has U+2B90, the compute button's glyph
+    xdg-utils                    # opens the home page in the default browser
+    "$@"
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    status=$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)
+    [[ "$status" == installed ]] || missing+=("$package")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+sudo=()
+[[ $(id -u) -eq 0 ]] || sudo=(sudo)
+echo "Installing: ${missing[*]}"
+"${sudo[@]}" apt-get update -q
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
