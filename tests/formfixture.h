@@ -1,0 +1,62 @@
+// Helpers shared by the window tests: find controls by name, and answer the
+// modal message box that a failed computation opens.
+#pragma once
+
+#include "ui/form1.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace quorrin::test {
+
+template<typename T = QWidget> T *control(const QWidget &window, const char *name)
+{
+    T *widget = window.findChild<T *>(QLatin1String(name));
+    if (!widget)
+        qFatal("no control named %s", name);
+    return widget;
+}
+
+// What a message box showed before it was closed with its own OK button.
+struct SeenBox
+{
+    QString text;
+    QString title;
+    QMessageBox::StandardButtons buttons;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+};
+
+// Watches for modal message boxes while it lives, records each and closes it
+// by clicking its OK button, as a user would.
+class BoxAnswerer
+{
+public:
+    BoxAnswerer()
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            seen_.append({box->text(), box->windowTitle(), box->standardButtons(), box->icon()});
+            if (QAbstractButton *ok = box->button(QMessageBox::Ok))
+                QTest::mouseClick(ok, Qt::LeftButton);
+            else
+                box->reject();
+        });
+        timer_.start(10);
+    }
+
+    const QList<SeenBox> &seen() const { return seen_; }
+
+private:
+    QTimer timer_;
+    QList<SeenBox> seen_;
+};
+
+} // namespace quorrin::test

@@ -1,0 +1,437 @@
+// The main window: its controls, places, focus order, fonts, and the compute
+// command driven through real clicks and keys.
+#include "formfixture.h"
+
+#include <QAccessible>
+#include <QClipboard>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLocale>
+#include <QStyleOptionGroupBox>
+
+using namespace Qt::StringLiterals;
+using quorrin::test::BoxAnswerer;
+using quorrin::test::control;
+using quorrin::ui::Form1;
+
+namespace {
+
+const QStringList kResultFields{"Text4", "Text5", "Text6", "Text7", "Text8"};
+
+const QStringList kLines100x41{u"最大放大倍率=171 倍"_s, u"最小放大倍率=16 倍"_s,
+                               u"Quorrin目视极限星等=12.0546218740409 等"_s, u"Quorrin分辨角=1.4 角秒"_s,
+                               u"照相底片上的一毫米代表天空的 100 角秒"_s};
+
+QStringList resultTexts(const QWidget &window)
+{
+    QStringList texts;
+    for (const QString &name : kResultFields)
+        texts << control<QLineEdit>(window, qPrintable(name))->text();
+    return texts;
+}
+
+// How much of `text` shows when drawn by a copy of `original` of the given
+// size: the sum of the red in every pixel, the text being drawn in pure red
+// on white, so frames and backgrounds add nothing.
+template<typename Widget> qint64 inkShown(const Widget &original, const QString &text, QSize size)
+{
+    Widget copy;
+    copy.setFont(original.font());
+    copy.setText(text);
+    if constexpr (std::is_same_v<Widget, QLabel>) {
+        copy.setAlignment(original.alignment());
+        copy.setIndent(original.indent());
+        copy.setMargin(original.margin());
+    } else {
+        copy.setFrame(original.hasFrame());
+        copy.setTextMargins(original.textMargins());
+        copy.setAlignment(original.alignment());
+        copy.setReadOnly(original.isReadOnly());
+    }
+    QPalette palette = copy.palette();
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base})
+        palette.setColor(role, Qt::white);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text})
+        palette.setColor(role, Qt::red);
+    copy.setPalette(palette);
+    copy.resize(size);
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    copy.render(&image);
+    qint64 ink = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            ink += std::max(0, qRed(pixel) - std::max(qGreen(pixel), qBlue(pixel)));
+        }
+    }
+    return ink;
+}
+
+// A text fits when a copy of its control grown by 20 pixels on every side,
+// which moves the centred text but cuts nothing, shows no more of it.
+template<typename Widget> bool textFits(const Widget &control)
+{
+    const qint64 shown = inkShown(control, control.text(), control.size());
+    const qint64 whole = inkShown(control, control.text(), control.size() + QSize(40, 40));
+    if (shown != whole)
+        qWarning() << control.objectName() << control.text() << "shows" << shown << "of" << whole;
+    return whole > 0 && shown == whole;
+}
+
+// Where a group frame draws its title, relative to its own top-left corner.
+struct TextPlace
+{
+    QRect clip;
+    QPoint baselineStart;
+};
+
+TextPlace groupTitlePlace(const QGroupBox &box)
+{
+    QStyleOptionGroupBox option;
+    option.initFrom(&box);
+    option.text = box.title();
+    option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+    option.textAlignment = box.alignment();
+    const QRect title =
+        box.style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, &box);
+    const QFontMetrics fm = box.fontMetrics();
+    const QRect line = fm.boundingRect(title, Qt::AlignLeft | Qt::AlignVCenter, box.title());
+    return {box.rect(), QPoint(line.x(), line.y() + fm.ascent())};
+}
+
+} // namespace
+
+class TestForm1 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void start_state();
+    void geometry_data();
+    void geometry();
+    void magnification_caption_shows_above_the_input_frame();
+    void caption_fields_end_where_inputs_begin();
+    void tab_order_cycles_both_ways();
+    void compute_data();
+    void compute();
+    void space_and_enter_press_a_focused_button_data();
+    void space_and_enter_press_a_focused_button();
+    void enter_in_an_input_computes_nothing_data();
+    void enter_in_an_input_computes_nothing();
+    void read_only_fields_cannot_be_changed_but_can_be_copied_data();
+    void read_only_fields_cannot_be_changed_but_can_be_copied();
+    void inputs_have_no_length_limit();
+    void compute_button_shows_a_glyph_not_a_box();
+    void texts_fit_their_controls();
+    void accessible_names_data();
+    void accessible_names();
+
+private:
+    std::unique_ptr<Form1> window;
+    QLineEdit *field(const char *name) const { return control<QLineEdit>(*window, name); }
+    void computeWith(const QString &aperture, const QString &magnification);
+};
+
+void TestForm1::initTestCase()
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+void TestForm1::init()
+{
+    window = std::make_unique<Form1>([](const quorrin::ui::BrowserCommand &) { return true; });
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+}
+
+void TestForm1::cleanup()
+{
+    window.reset();
+}
+
+void TestForm1::computeWith(const QString &aperture, const QString &magnification)
+{
+    field("Text1")->setText(aperture);
+    field("Text2")->setText(magnification);
+    QTest::mouseClick(control<QPushButton>(*window, "Command1"), Qt::LeftButton);
+}
+
+void TestForm1::start_state()
+{
+    QCOMPARE(window->windowTitle(), u"Quorrin"_s);
+    QCOMPARE(window->size(), QSize(312, 224));
+    QCOMPARE(window->minimumSize(), window->maximumSize());
+    QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(field("Text3(0)")->text(), u"有效口径:"_s);
+    QCOMPARE(field("Text3(1)")->text(), u"使用的倍率:"_s);
+    QCOMPARE(control<QGroupBox>(*window, "Frame1")->title(), u"输入数据"_s);
+    QCOMPARE(control<QGroupBox>(*window, "Frame2")->title(), u"结果"_s);
+    QCOMPARE(control<QLabel>(*window, "Label15")->text(), u"作者: "_s);
+    QCOMPARE(control<QLabel>(*window, "Label17")->text(), u"Yoxa"_s);
+    QCOMPARE(control<QLabel>(*window, "Label16")->text(), u"Yoxa"_s);
+    for (const char *name : {"Text1", "Text2", "Text4", "Text5", "Text6", "Text7", "Text8"})
+        QVERIFY2(field(name)->text().isEmpty(), name);
+    for (const char *name : {"Text1", "Text2"})
+        QVERIFY2(!field(name)->isReadOnly(), name);
+    for (const char *name : {"Text3(0)", "Text3(1)", "Text4", "Text5", "Text6", "Text7", "Text8"})
+        QVERIFY2(field(name)->isReadOnly(), name);
+    QCOMPARE(QApplication::focusWidget(), field("Text1"));
+    auto *button = control<QPushButton>(*window, "Command1");
+    QVERIFY(!button->isDefault());
+}
+
+void TestForm1::geometry_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("pixels"); // relative to the parent, at 96 dpi
+
+    QTest::newRow("Frame1") << "Frame1" << QRect(12, 9, 288, 47);
+    QTest::newRow("Text3(0)") << "Text3(0)" << QRect(10, 18, 60, 18);
+    QTest::newRow("Text1") << "Text1" << QRect(70, 18, 57, 18);
+    QTest::newRow("Text2") << "Text2" << QRect(202, 18, 57, 18);
+    QTest::newRow("Command1") << "Command1" << QRect(262, 18, 17, 18);
+    QTest::newRow("Text3(1)") << "Text3(1)" << QRect(142, 27, 72, 18);
+    QTest::newRow("Frame2") << "Frame2" << QRect(12, 60, 288, 124);
+    QTest::newRow("Text4") << "Text4" << QRect(14, 15, 261, 18);
+    QTest::newRow("Text5") << "Text5" << QRect(14, 35, 262, 18);
+    QTest::newRow("Text6") << "Text6" << QRect(14, 55, 262, 18);
+    QTest::newRow("Text7") << "Text7" << QRect(14, 76, 262, 18);
+    QTest::newRow("Text8") << "Text8" << QRect(14, 97, 261, 18);
+    QTest::newRow("Label13") << "Label13" << QRect(33, 188, 257, 13);
+    QTest::newRow("Label17") << "Label17" << QRect(161, 204, 33, 17);
+    QTest::newRow("Label15") << "Label15" << QRect(129, 204, 33, 12);
+}
+
+void TestForm1::geometry()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, pixels);
+    QCOMPARE(control(*window, qPrintable(name))->geometry(), pixels);
+}
+
+void TestForm1::magnification_caption_shows_above_the_input_frame()
+{
+    QLineEdit *caption = field("Text3(1)");
+    QCOMPARE(caption->parentWidget(), window.get());
+    const QRect frame = control(*window, "Frame1")->geometry();
+    QVERIFY(frame.contains(caption->geometry()));
+    QCOMPARE(caption->y(), frame.y() + field("Text1")->y()); // the same row as the inputs
+    QCOMPARE(window->childAt(caption->geometry().center()), caption);
+}
+
+void TestForm1::caption_fields_end_where_inputs_begin()
+{
+    const auto leftInWindow = [this](const char *name) {
+        return field(name)->mapTo(window.get(), QPoint(0, 0)).x();
+    };
+    QCOMPARE(leftInWindow("Text3(0)") + field("Text3(0)")->width(), leftInWindow("Text1"));
+    QCOMPARE(leftInWindow("Text3(1)") + field("Text3(1)")->width(), leftInWindow("Text2"));
+}
+
+void TestForm1::tab_order_cycles_both_ways()
+{
+    const QStringList cycle{"Text1", "Text2", "Text3(0)", "Text3(1)", "Command1", "Text4",
+                            "Text5", "Text6", "Text7",    "Text8",    "Text1"};
+    for (qsizetype i = 1; i < cycle.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), cycle[i]);
+    }
+    for (qsizetype i = cycle.size() - 2; i >= 0; --i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget()->objectName(), cycle[i]);
+    }
+}
+
+void TestForm1::compute_data()
+{
+    QTest::addColumn<QString>("aperture");
+    QTest::addColumn<QString>("magnification");
+    QTest::addColumn<int>("presses");
+    QTest::addColumn<QStringList>("expected"); // "old" marks a field that kept its text
+    QTest::addColumn<bool>("box");
+
+    const QStringList allOld{"old", "old", "old", "old", "old"};
+    QTest::newRow("100 and 41") << "100"
+                                << "41" << 1 << kLines100x41 << false;
+    QTest::newRow("two runs in a row") << "100"
+                                       << "41" << 2 << kLines100x41 << false;
+    QTest::newRow("aperture not a number") << "abc"
+                                           << "41" << 1 << allOld << true;
+    QTest::newRow("empty aperture") << ""
+                                    << "41" << 1 << allOld << true;
+    QTest::newRow("aperture 0 writes two lines")
+        << "0"
+        << "41" << 1 << QStringList{u"最大放大倍率=0 倍"_s, u"最小放大倍率=0 倍"_s, "old", "old", "old"}
+        << true;
+    const QStringList fourLines = kLines100x41.first(4) << "old";
+    QTest::newRow("empty magnification writes four lines") << "100"
+                                                           << "" << 1 << fourLines << true;
+    QTest::newRow("magnification 0 writes four lines") << "100"
+                                                       << "0" << 1 << fourLines << true;
+}
+
+void TestForm1::compute()
+{
+    QFETCH(QString, aperture);
+    QFETCH(QString, magnification);
+    QFETCH(int, presses);
+    QFETCH(QStringList, expected);
+    QFETCH(bool, box);
+
+    for (const QString &name : kResultFields)
+        field(qPrintable(name))->setText(u"old"_s);
+
+    BoxAnswerer answerer;
+    for (int i = 0; i < presses; ++i)
+        computeWith(aperture, magnification);
+
+    QCOMPARE(resultTexts(*window), expected);
+    QCOMPARE(answerer.seen().size(), box ? presses : 0);
+    for (const auto &seen : answerer.seen()) {
+        QCOMPARE(seen.text, u"请输入正确的数据!"_s);
+        QCOMPARE(seen.title, u"Err"_s);
+        QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(seen.icon, QMessageBox::NoIcon);
+    }
+    QCOMPARE(field("Text1")->text(), aperture);
+    QCOMPARE(field("Text2")->text(), magnification);
+    QCOMPARE(window->focusWidget(), control(*window, "Command1")); // where the click put it
+}
+
+void TestForm1::space_and_enter_press_a_focused_button_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Space") << int(Qt::Key_Space);
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Enter") << int(Qt::Key_Enter);
+}
+
+void TestForm1::space_and_enter_press_a_focused_button()
+{
+    QFETCH(int, key);
+    field("Text1")->setText(u"100"_s);
+    field("Text2")->setText(u"41"_s);
+    auto *button = control<QPushButton>(*window, "Command1");
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key(key));
+    QCOMPARE(resultTexts(*window), kLines100x41);
+}
+
+void TestForm1::enter_in_an_input_computes_nothing_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return in Text1") << "Text1" << int(Qt::Key_Return);
+    QTest::newRow("Enter in Text1") << "Text1" << int(Qt::Key_Enter);
+    QTest::newRow("Return in Text2") << "Text2" << int(Qt::Key_Return);
+    QTest::newRow("Enter in Text2") << "Text2" << int(Qt::Key_Enter);
+}
+
+void TestForm1::enter_in_an_input_computes_nothing()
+{
+    QFETCH(QString, input);
+    QFETCH(int, key);
+    field("Text1")->setText(u"100"_s);
+    field("Text2")->setText(u"41"_s);
+    QLineEdit *edit = field(qPrintable(input));
+    edit->setFocus();
+    BoxAnswerer answerer;
+    QTest::keyClick(edit, Qt::Key(key));
+    QCOMPARE(resultTexts(*window), QStringList(5));
+    QVERIFY(answerer.seen().isEmpty());
+}
+
+void TestForm1::read_only_fields_cannot_be_changed_but_can_be_copied_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char *name : {"Text3(0)", "Text3(1)", "Text4", "Text8"})
+        QTest::newRow(name) << name;
+}
+
+void TestForm1::read_only_fields_cannot_be_changed_but_can_be_copied()
+{
+    QFETCH(QString, name);
+    computeWith(u"100"_s, u"41"_s);
+    QLineEdit *edit = field(qPrintable(name));
+    const QString before = edit->text();
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), edit);
+    QTest::keyClicks(edit, u"9x"_s);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edit->text(), before);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), before);
+}
+
+void TestForm1::inputs_have_no_length_limit()
+{
+    const QString longText(100000, QLatin1Char('1'));
+    field("Text1")->setText(longText);
+    QCOMPARE(field("Text1")->text(), longText);
+}
+
+void TestForm1::compute_button_shows_a_glyph_not_a_box()
+{
+    auto *button = control<QPushButton>(*window, "Command1");
+    const QString caption = button->text();
+    QCOMPARE(caption.size() == 1 || caption.toUcs4().size() == 1, true);
+    const char32_t glyph = caption.toUcs4().first();
+    if (glyph == U'@')
+        QCOMPARE(button->font().family(), u"Wingdings 3"_s);
+    else
+        QVERIFY(QFontMetrics(button->font()).inFontUcs4(glyph));
+}
+
+void TestForm1::texts_fit_their_controls()
+{
+    computeWith(u"100"_s, u"41"_s);
+    bool allFit = true;
+    for (const char *name : {"Text3(0)", "Text3(1)", "Text4", "Text5", "Text6", "Text7", "Text8"})
+        allFit &= textFits(*field(name));
+    for (const char *name : {"Label13", "Label15", "Label17", "Label16"})
+        allFit &= textFits(*control<QLabel>(*window, name));
+    for (const char *name : {"Frame1", "Frame2"}) {
+        auto *box = control<QGroupBox>(*window, name);
+        const TextPlace place = groupTitlePlace(*box);
+        const QRect ink = box->fontMetrics().tightBoundingRect(box->title()).translated(place.baselineStart);
+        if (!place.clip.contains(ink))
+            qWarning() << name << "title ink" << ink << "outside" << place.clip;
+        allFit &= place.clip.contains(ink);
+    }
+    QVERIFY(allFit);
+}
+
+void TestForm1::accessible_names_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("accessibleName");
+    QTest::newRow("Text1") << "Text1" << u"有效口径 (毫米)"_s;
+    QTest::newRow("Text2") << "Text2" << u"使用的倍率"_s;
+    QTest::newRow("Command1") << "Command1" << u"计算"_s;
+    QTest::newRow("Text4") << "Text4" << u"最大放大倍率"_s;
+    QTest::newRow("Text5") << "Text5" << u"最小放大倍率"_s;
+    QTest::newRow("Text6") << "Text6" << u"目视极限星等"_s;
+    QTest::newRow("Text7") << "Text7" << u"分辨角"_s;
+    QTest::newRow("Text8") << "Text8" << u"照相底片上一毫米代表的天空"_s;
+}
+
+void TestForm1::accessible_names()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, accessibleName);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(control(*window, qPrintable(name)));
+    QVERIFY(iface);
+    QCOMPARE(iface->text(QAccessible::Name), accessibleName);
+}
+
+QTEST_MAIN(TestForm1)
+#include "tst_form1.moc"

@@ -1,0 +1,33 @@
+// Opening the author's home page in a web browser, as a process that is
+// started from an argument list (never through a shell) and then forgotten.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace quorrin::ui {
+
+// The author's home page, shown on the link and opened by it.
+inline QString homePageAddress()
+{
+    return QStringLiteral("http://yoxa.example.com/");
+}
+
+struct BrowserCommand
+{
+    QString program;
+    QStringList arguments;
+
+    friend bool operator==(const BrowserCommand &, const BrowserCommand &) = default;
+};
+
+// On Windows, Internet Explorer from its program path; elsewhere the desktop's
+// default browser (xdg-open, or open on macOS). The Windows path is never
+// looked for on other systems, where it would be a relative file name.
+BrowserCommand browserCommand(const QString &address);
+
+// Starts the command detached, its window minimised where the system allows.
+// Returns false when the process could not be started.
+bool startBrowser(const BrowserCommand &command);
+
+} // namespace quorrin::ui

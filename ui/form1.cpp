@@ -1,0 +1,222 @@
+#include "ui/form1.h"
+
+#include "calc/telescope.h"
+#include "ui/face.h"
+#include "ui/fonts.h"
+#include "ui/linklabel.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+namespace quorrin::ui {
+namespace {
+
+constexpr int kTimer1IntervalMs = 60;
+constexpr qint16 kShadowStep = 5; // twips: a third of a pixel at 96 dpi
+constexpr qint16 kShadowFirst = -20; // held between cycles, never shown
+constexpr qint16 kShadowLast = 20;
+
+QString fixedText(const ControlSpec &spec)
+{
+    return QString::fromUtf16(spec.text);
+}
+
+QLineEdit *makeTextField(const ControlSpec &spec, QWidget *parent)
+{
+    auto *field = new QLineEdit(fixedText(spec), parent);
+    field->setMaxLength(std::numeric_limits<int>::max());
+    // Read-only fields still take the focus and let their text be selected and copied.
+    field->setReadOnly(spec.kind != ControlKind::TextField);
+    return field;
+}
+
+QWidget *makeControl(const ControlSpec &spec, QWidget *parent)
+{
+    switch (spec.kind) {
+    case ControlKind::GroupFrame:
+        return new QGroupBox(fixedText(spec), parent);
+    case ControlKind::TextField:
+    case ControlKind::CaptionField:
+    case ControlKind::ResultField:
+        return makeTextField(spec, parent);
+    case ControlKind::PushButton: {
+        auto *button = new QPushButton(parent);
+        const ButtonCaption caption = computeButtonCaption(fixedText(spec), parent->font());
+        button->setText(caption.text);
+        button->setFont(caption.font);
+        // Enter and Space press the button while it has the focus; in a plain
+        // window this makes no default button.
+        button->setAutoDefault(true);
+        return button;
+    }
+    case ControlKind::Label:
+        if (spec.id == ControlId::Label13)
+            return new LinkLabel(parent);
+        return new QLabel(fixedText(spec), parent);
+    }
+    Q_UNREACHABLE();
+}
+
+bool takesFocus(ControlKind kind)
+{
+    return kind != ControlKind::GroupFrame && kind != ControlKind::Label;
+}
+
+} // namespace
+
+Form1::Form1(BrowserLauncher launcher, QWidget *parent)
+    : QWidget(parent,
+              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      launcher_(std::move(launcher))
+{
+    setWindowTitle(QStringLiteral("Quorrin"));
+    setFont(chineseFont());
+    const QRect client = twipsToPixels(kFormTwips);
+    setGeometry(client);
+    setFixedSize(client.size());
+
+    buildControls();
+    chainFocus();
+
+    Label13->setText(QStringLiteral("来自: ") + homePageAddress());
+    // The label is exactly as tall as the ink of its text; centred, the line
+    // would lose its lowest row of pixels.
+    Label13->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    Label13->setToolTip(QStringLiteral("单击进入"));
+    Label13->setCursor(faceCursor());
+    connect(Label13, &LinkLabel::clicked, this, &Form1::Label13_Click);
+    Label16->setForegroundRole(QPalette::HighlightedText);
+    connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(kTimer1IntervalMs);
+    connect(Timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
+    Timer1->start();
+
+    // Ticks are only handled once the event loop runs, so the set-up is done first.
+    Form_Load();
+    Text1->setFocus();
+}
+
+void Form1::buildControls()
+{
+    for (const ControlSpec &spec : kControls) {
+        QWidget *parent = this;
+        if (spec.parent == ParentId::Frame1)
+            parent = controls_[static_cast<std::size_t>(ControlId::Frame1)];
+        else if (spec.parent == ParentId::Frame2)
+            parent = controls_[static_cast<std::size_t>(ControlId::Frame2)];
+        QWidget *control = makeControl(spec, parent);
+        control->setObjectName(QLatin1String(spec.name));
+        control->setGeometry(twipsToPixels(spec.twips));
+        if (spec.accessibleName)
+            control->setAccessibleName(QString::fromUtf16(spec.accessibleName));
+        controls_[static_cast<std::size_t>(spec.id)] = control;
+    }
+
+    auto control = [this](ControlId id) { return controls_[static_cast<std::size_t>(id)]; };
+    Frame1 = static_cast<QGroupBox *>(control(ControlId::Frame1));
+    Frame2 = static_cast<QGroupBox *>(control(ControlId::Frame2));
+    Text1 = static_cast<QLineEdit *>(control(ControlId::Text1));
+    Text2 = static_cast<QLineEdit *>(control(ControlId::Text2));
+    Text3 = {static_cast<QLineEdit *>(control(ControlId::Text3_0)),
+             static_cast<QLineEdit *>(control(ControlId::Text3_1))};
+    Command1 = static_cast<QPushButton *>(control(ControlId::Command1));
+    Text4 = static_cast<QLineEdit *>(control(ControlId::Text4));
+    Text5 = static_cast<QLineEdit *>(control(ControlId::Text5));
+    Text6 = static_cast<QLineEdit *>(control(ControlId::Text6));
+    Text7 = static_cast<QLineEdit *>(control(ControlId::Text7));
+    Text8 = static_cast<QLineEdit *>(control(ControlId::Text8));
+    Label13 = static_cast<LinkLabel *>(control(ControlId::Label13));
+    Label15 = static_cast<QLabel *>(control(ControlId::Label15));
+    Label16 = static_cast<QLabel *>(control(ControlId::Label16));
+    Label17 = static_cast<QLabel *>(control(ControlId::Label17));
+}
+
+void Form1::chainFocus()
+{
+    std::array<const ControlSpec *, kControlCount> byTab{};
+    std::transform(kControls.begin(), kControls.end(), byTab.begin(),
+                   [](const ControlSpec &s) { return &s; });
+    std::sort(byTab.begin(), byTab.end(), [](auto *a, auto *b) { return a->tab < b->tab; });
+
+    QWidget *previous = nullptr;
+    for (const ControlSpec *spec : byTab) {
+        if (!takesFocus(spec->kind))
+            continue;
+        QWidget *next = controls_[static_cast<std::size_t>(spec->id)];
+        if (previous)
+            QWidget::setTabOrder(previous, next);
+        previous = next;
+    }
+}
+
+void Form1::Command1_Click()
+{
+    const std::array<QLineEdit *, kResultLines.size()> resultFields{Text4, Text5, Text6, Text7, Text8};
+    try {
+        for (std::size_t i = 0; i < kResultLines.size(); ++i) {
+            const ResultLineStep &step = kResultLines[i];
+            const QLineEdit *input = step.input == LineInput::Aperture ? Text1 : Text2;
+            // Each field is written as soon as its line exists.
+            resultFields[i]->setText(step.compute(input->text()));
+        }
+    } catch (const CalculationFailure &) {
+        showFailure();
+    }
+}
+
+void Form1::showFailure()
+{
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Err"), FailureMessage(), QMessageBox::Ok, this);
+    box.exec();
+}
+
+void Form1::Form_Load()
+{
+    Label17->setText(QStringLiteral("Yoxa"));
+    Label16->setText(Label17->text());
+    Label16->setAutoFillBackground(false);
+    Label17->setAutoFillBackground(false);
+    // The copy starts exactly on the name.
+    const QRect label17Twips = controlSpec(ControlId::Label17).twips;
+    placeLabel16(QRect(label17Twips.topLeft(), controlSpec(ControlId::Label16).twips.size()));
+    ShadowOffset = kShadowFirst;
+}
+
+void Form1::Timer1_Timer()
+{
+    ShadowOffset = static_cast<qint16>(ShadowOffset + kShadowStep);
+    const QRect label17Twips = controlSpec(ControlId::Label17).twips;
+    placeLabel16(QRect(label17Twips.topLeft() + QPoint(ShadowOffset, ShadowOffset), label16Twips_.size()));
+    if (ShadowOffset == kShadowLast)
+        ShadowOffset = kShadowFirst;
+}
+
+void Form1::placeLabel16(const QRect &twips)
+{
+    label16Twips_ = twips;
+    // 5 twips is a third of a pixel, so the copy moves on screen only every few
+    // ticks; Qt repaints just the area it leaves and enters.
+    const QRect pixels = twipsToPixels(twips);
+    if (pixels != Label16->geometry())
+        Label16->setGeometry(pixels);
+}
+
+void Form1::Label13_Click()
+{
+    const BrowserCommand command = browserCommand(homePageAddress());
+    if (!launcher_(command))
+        qWarning("quorrin: could not start %s", qUtf8Printable(command.program));
+}
+
+} // namespace quorrin::ui

@@ -1,0 +1,80 @@
+// Form1, the program's one window.
+//
+// Its controls are built from the table in ui/layout.h, where every place is
+// held in twips. Four handlers give them life: Command1_Click runs the five
+// result lines of calc/telescope.h into Text4 to Text8 and turns the first
+// failure into one message box; Form_Load and Timer1_Timer set up and step
+// the copy of the author's name (Label16) across the name itself (Label17);
+// Label13_Click opens the author's home page through the browser launcher the
+// window is given, so tests can put their own in its place.
+#pragma once
+
+#include "ui/browser.h"
+#include "ui/layout.h"
+
+#include <QRect>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+
+namespace quorrin::ui {
+
+class LinkLabel;
+
+class Form1 : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Starts a browser process and returns at once; false when it could not start.
+    using BrowserLauncher = std::function<bool(const BrowserCommand &)>;
+
+    explicit Form1(BrowserLauncher launcher = startBrowser, QWidget *parent = nullptr);
+
+    // The offset of the moving copy from the name, in twips, on both axes.
+    qint16 shadowOffset() const { return ShadowOffset; }
+
+public slots:
+    void Command1_Click();
+    void Timer1_Timer();
+    void Label13_Click();
+
+private:
+    void Form_Load();
+    void buildControls();
+    void chainFocus();
+    void showFailure();
+    void placeLabel16(const QRect &twips);
+
+    QWidget *controls_[kControlCount] = {};
+
+    QGroupBox *Frame1 = nullptr;
+    QGroupBox *Frame2 = nullptr;
+    QLineEdit *Text1 = nullptr;
+    QLineEdit *Text2 = nullptr;
+    std::array<QLineEdit *, 2> Text3 = {};
+    QPushButton *Command1 = nullptr;
+    QLineEdit *Text4 = nullptr;
+    QLineEdit *Text5 = nullptr;
+    QLineEdit *Text6 = nullptr;
+    QLineEdit *Text7 = nullptr;
+    QLineEdit *Text8 = nullptr;
+    LinkLabel *Label13 = nullptr;
+    QLabel *Label15 = nullptr;
+    QLabel *Label16 = nullptr;
+    QLabel *Label17 = nullptr;
+    QTimer *Timer1 = nullptr;
+
+    qint16 ShadowOffset = 0;
+    QRect label16Twips_; // where the copy stands, held in twips
+    BrowserLauncher launcher_;
+};
+
+} // namespace quorrin::ui
