@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++        # build
     qt6-base-dev                 # Qt Core, Widgets and Test
+    libfontconfig-dev            # asks the font system for the Chinese face
     fonts-wqy-microhei           # a font that shows Simplified Chinese
     fonts-symbola                # has U+2B90, the compute button's glyph
     xdg-utils                    # opens the home page in the default browser

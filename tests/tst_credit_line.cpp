@@ -1,0 +1,254 @@
+// The credit line: the copy of the author's name stepping across the name,
+// and the home-page link with its pointer, tooltip and browser launch.
+#include "formfixture.h"
+#include "ui/face.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QLabel>
+
+using namespace Qt::StringLiterals;
+using quorrin::test::BoxAnswerer;
+using quorrin::test::control;
+using quorrin::ui::BrowserCommand;
+using quorrin::ui::Form1;
+
+class TestCreditLine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void copy_lies_on_the_name_before_the_first_tick();
+    void ticks_move_the_copy_in_twips_data();
+    void ticks_move_the_copy_in_twips();
+    void timer_drives_the_copy();
+    void a_step_repaints_only_where_the_copy_was_and_is();
+    void copy_uses_the_highlight_text_colour_and_both_labels_paint_no_background();
+    void link_caption_tooltip_and_focus();
+    void face_pointer_only_over_the_link();
+    void face_icon_has_two_images();
+    void each_click_starts_one_browser();
+    void failing_browser_start_shows_no_box();
+    void link_offers_its_press_to_assistive_technology();
+    void browser_command_hands_the_address_to_the_desktop();
+
+private:
+    QList<BrowserCommand> started;
+    std::unique_ptr<Form1> makeWindow(bool launchSucceeds = true)
+    {
+        started.clear();
+        return std::make_unique<Form1>([this, launchSucceeds](const BrowserCommand &command) {
+            started.append(command);
+            return launchSucceeds;
+        });
+    }
+};
+
+// The window is not shown and no event is processed, so the timer never
+// ticks on its own in these tests: ticks are Timer1_Timer calls.
+
+void TestCreditLine::copy_lies_on_the_name_before_the_first_tick()
+{
+    const auto window = makeWindow();
+    auto *copy = control<QLabel>(*window, "Label16");
+    auto *name = control<QLabel>(*window, "Label17");
+    QCOMPARE(copy->geometry(), name->geometry());
+    QCOMPARE(copy->geometry(), QRect(161, 204, 33, 17));
+    QCOMPARE(copy->text(), u"Yoxa"_s);
+    QCOMPARE(window->shadowOffset(), qint16(-20));
+}
+
+void TestCreditLine::ticks_move_the_copy_in_twips_data()
+{
+    QTest::addColumn<int>("ticks");
+    QTest::addColumn<int>("offset"); // twips, on both axes, after the last tick
+    QTest::addColumn<QPoint>("pixels");
+
+    // 5 twips is a third of a pixel: the copy moves on screen every few ticks.
+    QTest::newRow("1 tick: up-left") << 1 << -15 << QPoint(160, 203);
+    QTest::newRow("2 ticks") << 2 << -10 << QPoint(160, 203);
+    QTest::newRow("3 ticks") << 3 << -5 << QPoint(161, 204);
+    QTest::newRow("4 ticks: on the name") << 4 << 0 << QPoint(161, 204);
+    QTest::newRow("5 ticks") << 5 << 5 << QPoint(161, 204);
+    QTest::newRow("6 ticks") << 6 << 10 << QPoint(162, 205);
+    QTest::newRow("8 ticks: down-right") << 8 << 20 << QPoint(162, 205);
+    QTest::newRow("9 ticks: back up-left") << 9 << -15 << QPoint(160, 203);
+    QTest::newRow("16 ticks: down-right again") << 16 << 20 << QPoint(162, 205);
+}
+
+void TestCreditLine::ticks_move_the_copy_in_twips()
+{
+    QFETCH(int, ticks);
+    QFETCH(int, offset);
+    QFETCH(QPoint, pixels);
+
+    const auto window = makeWindow();
+    for (int i = 0; i < ticks; ++i)
+        window->Timer1_Timer();
+    auto *copy = control<QLabel>(*window, "Label16");
+    QCOMPARE(copy->pos(), pixels);
+    QCOMPARE(copy->size(), QSize(33, 17));
+    // -20 is held between cycles but never shown.
+    QCOMPARE(window->shadowOffset(), qint16(offset == 20 ? -20 : offset));
+}
+
+void TestCreditLine::timer_drives_the_copy()
+{
+    const auto window = makeWindow();
+    auto *timer = window->findChild<QTimer *>();
+    QVERIFY(timer);
+    QVERIFY(timer->isActive());
+    QCOMPARE(timer->interval(), 60);
+    QTRY_COMPARE_WITH_TIMEOUT(control<QLabel>(*window, "Label16")->pos(), QPoint(160, 203), 2000);
+}
+
+namespace {
+
+// Collects the regions that a widget is asked to repaint.
+class PaintSpy : public QObject
+{
+public:
+    QRegion painted;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+};
+
+} // namespace
+
+void TestCreditLine::a_step_repaints_only_where_the_copy_was_and_is()
+{
+    const auto window = makeWindow();
+    window->findChild<QTimer *>()->stop();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    auto *copy = control<QLabel>(*window, "Label16");
+    PaintSpy spy;
+    window->installEventFilter(&spy);
+    QTest::qWait(20);
+
+    // Tick 1 moves the copy from (161, 204) to (160, 203); tick 2 leaves it there.
+    const QRect before = copy->geometry();
+    window->Timer1_Timer();
+    const QRect after = copy->geometry();
+    QVERIFY(before != after);
+    QTRY_VERIFY(!spy.painted.isEmpty());
+    QVERIFY2((spy.painted - before - after).isEmpty(), "repainted beyond the copy");
+
+    spy.painted = QRegion();
+    window->Timer1_Timer();
+    QCOMPARE(copy->geometry(), after);
+    QTest::qWait(20);
+    QVERIFY(spy.painted.isEmpty());
+}
+
+void TestCreditLine::copy_uses_the_highlight_text_colour_and_both_labels_paint_no_background()
+{
+    const auto window = makeWindow();
+    auto *copy = control<QLabel>(*window, "Label16");
+    QCOMPARE(copy->foregroundRole(), QPalette::HighlightedText);
+    for (const char *name : {"Label16", "Label17"}) {
+        auto *label = control<QLabel>(*window, name);
+        QImage image(label->size(), QImage::Format_ARGB32);
+        image.fill(Qt::magenta);
+        label->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        QCOMPARE(image.pixelColor(0, 0), QColor(Qt::magenta));
+        QCOMPARE(image.pixelColor(image.width() - 1, image.height() - 1), QColor(Qt::magenta));
+    }
+}
+
+void TestCreditLine::link_caption_tooltip_and_focus()
+{
+    const auto window = makeWindow();
+    auto *link = control<QLabel>(*window, "Label13");
+    QCOMPARE(link->text(), u"来自: http://yoxa.example.com/"_s);
+    QCOMPARE(link->toolTip(), u"单击进入"_s);
+    QCOMPARE(link->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(link->font().underline(), false);
+    QCOMPARE(link->frameShape(), QFrame::NoFrame);
+}
+
+void TestCreditLine::face_pointer_only_over_the_link()
+{
+    const auto window = makeWindow();
+    const QCursor pointer = control(*window, "Label13")->cursor();
+    QCOMPARE(pointer.shape(), Qt::BitmapCursor);
+    QCOMPARE(pointer.pixmap().size(), QSize(32, 32));
+    QCOMPARE(pointer.hotSpot(), QPoint(16, 16));
+    for (const char *name : {"Label15", "Label16", "Label17", "Frame1", "Frame2", "Command1"})
+        QVERIFY2(!control(*window, name)->testAttribute(Qt::WA_SetCursor), name);
+    QVERIFY(!window->testAttribute(Qt::WA_SetCursor));
+}
+
+void TestCreditLine::face_icon_has_two_images()
+{
+    const QIcon icon = quorrin::ui::faceIcon();
+    QList<QSize> sizes = icon.availableSizes();
+    std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
+    QCOMPARE(sizes, (QList<QSize>{QSize(16, 16), QSize(32, 32)}));
+    for (const QSize size : sizes) {
+        const QImage image = icon.pixmap(size).toImage();
+        QCOMPARE(image.size(), size);
+        QCOMPARE(image.pixelColor(0, 0).alpha(), 0); // transparent around the face
+        QCOMPARE(image.pixelColor(size.width() / 2, size.height() / 4), QColor(Qt::yellow));
+        QSet<QRgb> colours;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                colours.insert(image.pixel(x, y));
+        QVERIFY(colours.size() <= 16);
+        QVERIFY(colours.contains(qRgb(0, 0, 0))); // outline, eyes and smile
+    }
+}
+
+void TestCreditLine::each_click_starts_one_browser()
+{
+    const auto window = makeWindow();
+    auto *link = control(*window, "Label13");
+    for (int i = 0; i < 3; ++i)
+        QTest::mouseClick(link, Qt::LeftButton);
+    QCOMPARE(started.size(), 3);
+    for (const BrowserCommand &command : std::as_const(started))
+        QCOMPARE(command, quorrin::ui::browserCommand(u"http://yoxa.example.com/"_s));
+    QTest::mouseClick(link, Qt::RightButton);
+    QCOMPARE(started.size(), 3);
+}
+
+void TestCreditLine::failing_browser_start_shows_no_box()
+{
+    const auto window = makeWindow(false);
+    BoxAnswerer answerer;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^quorrin: could not start "));
+    QTest::mouseClick(control(*window, "Label13"), Qt::LeftButton);
+    QCOMPARE(started.size(), 1);
+    QTest::qWait(50); // a box would be open by now
+    QVERIFY(answerer.seen().isEmpty());
+}
+
+void TestCreditLine::link_offers_its_press_to_assistive_technology()
+{
+    const auto window = makeWindow();
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(control(*window, "Label13"));
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), QAccessible::Link);
+    QCOMPARE(iface->text(QAccessible::Name), u"来自: http://yoxa.example.com/"_s);
+    QAccessibleActionInterface *actions = iface->actionInterface();
+    QVERIFY(actions);
+    QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(started.size(), 1);
+}
+
+void TestCreditLine::browser_command_hands_the_address_to_the_desktop()
+{
+    const BrowserCommand command = quorrin::ui::browserCommand(u"http://yoxa.example.com/"_s);
+    QCOMPARE(command.arguments, QStringList{u"http://yoxa.example.com/"_s});
+#if defined(Q_OS_LINUX)
+    QCOMPARE(command.program, u"xdg-open"_s);
+#endif
+}
+
+QTEST_MAIN(TestCreditLine)
+#include "tst_credit_line.moc"

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Makes docs/screenshot.png from the real program: starts it on its own X
+# server, types 100 and 41 as a user would, presses the compute button and
+# captures the window.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+tools/install-deps.sh xvfb xdotool imagemagick
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORRIN_BUILD_TESTS=OFF
+cmake --build build/release
+
+display=:$((90 + RANDOM % 100))
+Xvfb "$display" -screen 0 640x480x24 -nolisten tcp &
+xvfb=$!
+trap 'kill $program $xvfb 2>/dev/null || true' EXIT
+export DISPLAY=$display
+sleep 1
+
+build/release/app/quorrin &
+program=$!
+window=
+for _ in $(seq 50); do
+    window=$(xdotool search --name '^Quorrin$' 2>/dev/null | head -n 1) && [[ -n "$window" ]] && break
+    sleep 0.1
+done
+[[ -n "$window" ]] || { echo "the window did not appear" >&2; exit 1; }
+
+sleep 0.5
+xdotool type --window "$window" 100
+xdotool key --window "$window" Tab
+xdotool type --window "$window" 41
+# Command1's centre, from its place in twips: (180 + 3930 + 255 / 2, 135 + 270 + 270 / 2) / 15.
+xdotool mousemove --window "$window" 283 36 click 1
+sleep 0.5
+import -window "$window" docs/screenshot.png
+echo "wrote docs/screenshot.png"
