@@ -84,8 +84,7 @@ Form1::Form1(BrowserLauncher launcher, QWidget *parent)
     setGeometry(client);
     setFixedSize(client.size());
 
-    buildControls();
-    chainFocus();
+    chainFocus(buildControls());
 
     Label13->setText(QStringLiteral("来自: ") + homePageAddress());
     // The label is exactly as tall as the ink of its text; centred, the line
@@ -107,23 +106,24 @@ Form1::Form1(BrowserLauncher launcher, QWidget *parent)
     Text1->setFocus();
 }
 
-void Form1::buildControls()
+Form1::Controls Form1::buildControls()
 {
+    Controls controls{};
+    auto control = [&controls](ControlId id) { return controls[static_cast<std::size_t>(id)]; };
     for (const ControlSpec &spec : kControls) {
         QWidget *parent = this;
         if (spec.parent == ParentId::Frame1)
-            parent = controls_[static_cast<std::size_t>(ControlId::Frame1)];
+            parent = control(ControlId::Frame1);
         else if (spec.parent == ParentId::Frame2)
-            parent = controls_[static_cast<std::size_t>(ControlId::Frame2)];
-        QWidget *control = makeControl(spec, parent);
-        control->setObjectName(QLatin1String(spec.name));
-        control->setGeometry(twipsToPixels(spec.twips));
+            parent = control(ControlId::Frame2);
+        QWidget *widget = makeControl(spec, parent);
+        widget->setObjectName(QLatin1String(spec.name));
+        widget->setGeometry(twipsToPixels(spec.twips));
         if (spec.accessibleName)
-            control->setAccessibleName(QString::fromUtf16(spec.accessibleName));
-        controls_[static_cast<std::size_t>(spec.id)] = control;
+            widget->setAccessibleName(QString::fromUtf16(spec.accessibleName));
+        controls[static_cast<std::size_t>(spec.id)] = widget;
     }
 
-    auto control = [this](ControlId id) { return controls_[static_cast<std::size_t>(id)]; };
     Frame1 = static_cast<QGroupBox *>(control(ControlId::Frame1));
     Frame2 = static_cast<QGroupBox *>(control(ControlId::Frame2));
     Text1 = static_cast<QLineEdit *>(control(ControlId::Text1));
@@ -140,9 +140,10 @@ void Form1::buildControls()
     Label15 = static_cast<QLabel *>(control(ControlId::Label15));
     Label16 = static_cast<QLabel *>(control(ControlId::Label16));
     Label17 = static_cast<QLabel *>(control(ControlId::Label17));
+    return controls;
 }
 
-void Form1::chainFocus()
+void Form1::chainFocus(const Controls &controls)
 {
     std::array<const ControlSpec *, kControlCount> byTab{};
     std::transform(kControls.begin(), kControls.end(), byTab.begin(),
@@ -153,7 +154,7 @@ void Form1::chainFocus()
     for (const ControlSpec *spec : byTab) {
         if (!takesFocus(spec->kind))
             continue;
-        QWidget *next = controls_[static_cast<std::size_t>(spec->id)];
+        QWidget *next = controls[static_cast<std::size_t>(spec->id)];
         if (previous)
             QWidget::setTabOrder(previous, next);
         previous = next;

@@ -48,12 +48,11 @@ public slots:
 
 private:
     void Form_Load();
-    void buildControls();
-    void chainFocus();
+    using Controls = std::array<QWidget *, kControlCount>;
+    Controls buildControls();
+    static void chainFocus(const Controls &controls);
     void showFailure();
     void placeLabel16(const QRect &twips);
-
-    QWidget *controls_[kControlCount] = {};
 
     QGroupBox *Frame1 = nullptr;
     QGroupBox *Frame2 = nullptr;
