@@ -1,0 +1,124 @@
+// The window under abuse: huge pastes, control characters, broken UTF-16 and
+// many presses in a row. Every press is answered with lines or the message
+// box, and the event loop keeps turning.
+#include "formfixture.h"
+
+#include <QClipboard>
+#include <QLocale>
+
+using namespace Qt::StringLiterals;
+using quorrin::test::BoxAnswerer;
+using quorrin::test::control;
+using quorrin::ui::Form1;
+
+namespace {
+
+constexpr int kMegabyte = 1 << 20;
+const QString kFirstLine100 = u"最大放大倍率=171 倍"_s;
+const QString kLastLine41 = u"照相底片上的一毫米代表天空的 100 角秒"_s;
+
+} // namespace
+
+class TestForm1Abuse : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void init();
+    void cleanup() { window.reset(); }
+
+    void pasted_texts_are_answered_data();
+    void pasted_texts_are_answered();
+    void many_presses_in_a_row_keep_the_event_loop_turning();
+
+private:
+    std::unique_ptr<Form1> window;
+    QLineEdit *field(const char *name) const { return control<QLineEdit>(*window, name); }
+};
+
+void TestForm1Abuse::init()
+{
+    window = std::make_unique<Form1>([](const quorrin::ui::BrowserCommand &) { return true; });
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+}
+
+void TestForm1Abuse::pasted_texts_are_answered_data()
+{
+    QTest::addColumn<QString>("aperture");
+    QTest::addColumn<QString>("magnification");
+    QTest::addColumn<bool>("box");
+
+    const QString megabyteOfDigits(kMegabyte, QLatin1Char('1'));
+    const QString megabyteOfBlanks(kMegabyte, QLatin1Char(' '));
+    QTest::newRow("a megabyte of digits overflows") << megabyteOfDigits << "41" << true;
+    QTest::newRow("a megabyte of blanks around 100")
+        << megabyteOfBlanks + "100" + megabyteOfBlanks << "41" << false;
+    QTest::newRow("a megabyte of zeros before 100") << QString(kMegabyte, QLatin1Char('0')) + "100"
+                                                    << "41" << false;
+    QTest::newRow("a megabyte of digits as magnification") << "100" << megabyteOfDigits << true;
+    QTest::newRow("control character") << u"100\u0001"_s << "41" << true;
+    QTest::newRow("NUL inside") << QString::fromUtf16(u"10\u00000", 4) << "41" << true;
+    QTest::newRow("escape sequence") << u"\u001b[31m100"_s << "41" << true;
+    QTest::newRow("unpaired high surrogate") << QString(QChar(0xD800)) + u"100"_s << "41" << true;
+    QTest::newRow("unpaired low surrogate") << "100" << u"41"_s + QChar(0xDC00) << true;
+    QTest::newRow("right-to-left override") << u"\u202E100"_s << "41" << true;
+}
+
+void TestForm1Abuse::pasted_texts_are_answered()
+{
+    QFETCH(QString, aperture);
+    QFETCH(QString, magnification);
+    QFETCH(bool, box);
+
+    // Pasted as a user would, through the clipboard and Ctrl+V.
+    for (const auto &[name, text] : {std::pair{"Text1", aperture}, std::pair{"Text2", magnification}}) {
+        QLineEdit *edit = field(name);
+        edit->setFocus();
+        QApplication::clipboard()->setText(text);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    }
+    QCOMPARE(field("Text1")->text().size(), aperture.size());
+    QCOMPARE(field("Text2")->text().size(), magnification.size());
+
+    BoxAnswerer answerer;
+    QTest::mouseClick(control<QPushButton>(*window, "Command1"), Qt::LeftButton);
+    QCOMPARE(answerer.seen().size(), box ? 1 : 0);
+    if (!box) {
+        QCOMPARE(field("Text4")->text(), kFirstLine100);
+        QCOMPARE(field("Text8")->text(), kLastLine41);
+    }
+}
+
+void TestForm1Abuse::many_presses_in_a_row_keep_the_event_loop_turning()
+{
+    constexpr int kPresses = 200;
+    auto *button = control<QPushButton>(*window, "Command1");
+    BoxAnswerer answerer;
+    for (int i = 0; i < kPresses; ++i) {
+        const bool good = i % 2 == 0;
+        field("Text1")->setText(good ? u"100"_s : u"abc"_s);
+        field("Text2")->setText(u"41"_s);
+        field("Text4")->clear();
+        field("Text8")->clear();
+        const qsizetype boxesBefore = answerer.seen().size();
+
+        bool queuedEventHandled = false;
+        QMetaObject::invokeMethod(
+            window.get(), [&queuedEventHandled] { queuedEventHandled = true; }, Qt::QueuedConnection);
+        QTest::mouseClick(button, Qt::LeftButton);
+        if (good) {
+            QCOMPARE(field("Text8")->text(), kLastLine41);
+            QCOMPARE(answerer.seen().size(), boxesBefore);
+        } else {
+            QCOMPARE(answerer.seen().size(), boxesBefore + 1);
+            QVERIFY(field("Text4")->text().isEmpty());
+        }
+        QTRY_VERIFY(queuedEventHandled);
+    }
+}
+
+QTEST_MAIN(TestForm1Abuse)
+#include "tst_form1_abuse.moc"
