@@ -1,18 +1,19 @@
 // The main window: its controls, places, focus order, fonts, and the compute
 // command driven through real clicks and keys.
 #include "formfixture.h"
+#include "ui/groupframe.h"
 
 #include <QAccessible>
 #include <QClipboard>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLocale>
-#include <QStyleOptionGroupBox>
 
 using namespace Qt::StringLiterals;
 using quorrin::test::BoxAnswerer;
 using quorrin::test::control;
 using quorrin::ui::Form1;
+using quorrin::ui::GroupFrame;
 
 namespace {
 
@@ -77,27 +78,6 @@ template<typename Widget> bool textFits(const Widget &control)
     if (shown != whole)
         qWarning() << control.objectName() << control.text() << "shows" << shown << "of" << whole;
     return whole > 0 && shown == whole;
-}
-
-// Where a group frame draws its title, relative to its own top-left corner.
-struct TextPlace
-{
-    QRect clip;
-    QPoint baselineStart;
-};
-
-TextPlace groupTitlePlace(const QGroupBox &box)
-{
-    QStyleOptionGroupBox option;
-    option.initFrom(&box);
-    option.text = box.title();
-    option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
-    option.textAlignment = box.alignment();
-    const QRect title =
-        box.style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, &box);
-    const QFontMetrics fm = box.fontMetrics();
-    const QRect line = fm.boundingRect(title, Qt::AlignLeft | Qt::AlignVCenter, box.title());
-    return {box.rect(), QPoint(line.x(), line.y() + fm.ascent())};
 }
 
 } // namespace
@@ -400,12 +380,16 @@ void TestForm1::texts_fit_their_controls()
     for (const char *name : {"Label13", "Label15", "Label17", "Label16"})
         allFit &= textFits(*control<QLabel>(*window, name));
     for (const char *name : {"Frame1", "Frame2"}) {
-        auto *box = control<QGroupBox>(*window, name);
-        const TextPlace place = groupTitlePlace(*box);
-        const QRect ink = box->fontMetrics().tightBoundingRect(box->title()).translated(place.baselineStart);
-        if (!place.clip.contains(ink))
-            qWarning() << name << "title ink" << ink << "outside" << place.clip;
-        allFit &= place.clip.contains(ink);
+        // The caption is centred in its rectangle, one line high.
+        auto *frame = control<GroupFrame>(*window, name);
+        const QRect caption = frame->titleRect();
+        const QFontMetrics fm = frame->fontMetrics();
+        const int baseline = caption.y() + (caption.height() - fm.height()) / 2 + fm.ascent();
+        const int left = caption.x() + (caption.width() - fm.horizontalAdvance(frame->title())) / 2;
+        const QRect ink = fm.tightBoundingRect(frame->title()).translated(left, baseline);
+        if (!(caption.contains(ink) && frame->rect().contains(caption)))
+            qWarning() << name << "caption ink" << ink << "outside" << caption;
+        allFit &= caption.contains(ink) && frame->rect().contains(caption);
     }
     QVERIFY(allFit);
 }

@@ -3,6 +3,7 @@
 #include "calc/telescope.h"
 #include "ui/face.h"
 #include "ui/fonts.h"
+#include "ui/groupframe.h"
 #include "ui/linklabel.h"
 
 #include <QGroupBox>
@@ -42,7 +43,7 @@ QWidget *makeControl(const ControlSpec &spec, QWidget *parent)
 {
     switch (spec.kind) {
     case ControlKind::GroupFrame:
-        return new QGroupBox(fixedText(spec), parent);
+        return new GroupFrame(fixedText(spec), parent);
     case ControlKind::TextField:
     case ControlKind::CaptionField:
     case ControlKind::ResultField:

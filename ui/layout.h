@@ -25,8 +25,8 @@ enum class ControlId {
     Text7,
     Text8,
     Label13,
-    Label17,
     Label16,
+    Label17,
     Label15,
 };
 
@@ -60,7 +60,8 @@ constexpr QRect kFormTwips{3705, 2055, 4680, 3360};
 
 // Rows are in creation order, which is also the stacking order among siblings:
 // Text3(1) is a child of the window but must show above Frame1, inside its row,
-// and the moving copy Label16 is drawn over the name Label17.
+// and the name Label17 is drawn over its moving copy Label16, so the name stays
+// readable and the copy shows around it as a moving highlight.
 inline constexpr std::array<ControlSpec, 16> kControls{{
     // clang-format off
     // id                 name        kind                       parent           left  top   width height tab
@@ -77,8 +78,8 @@ inline constexpr std::array<ControlSpec, 16> kControls{{
     {ControlId::Text7,    "Text7",    ControlKind::ResultField,  ParentId::Frame2, {210,  1140, 3930, 270},  10, u"", u"分辨角"},
     {ControlId::Text8,    "Text8",    ControlKind::ResultField,  ParentId::Frame2, {210,  1455, 3915, 270},  11, u"", u"照相底片上一毫米代表的天空"},
     {ControlId::Label13,  "Label13",  ControlKind::Label,        ParentId::Form1,  {495,  2820, 3855, 195},  12, u"", nullptr},
-    {ControlId::Label17,  "Label17",  ControlKind::Label,        ParentId::Form1,  {2415, 3060, 495,  255},  13, u"", nullptr},
     {ControlId::Label16,  "Label16",  ControlKind::Label,        ParentId::Form1,  {2895, 3060, 495,  255},  14, u"", nullptr},
+    {ControlId::Label17,  "Label17",  ControlKind::Label,        ParentId::Form1,  {2415, 3060, 495,  255},  13, u"", nullptr},
     {ControlId::Label15,  "Label15",  ControlKind::Label,        ParentId::Form1,  {1935, 3060, 495,  180},  15, u"作者: ", nullptr},
     // clang-format on
 }};
