@@ -7,7 +7,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
-#include <locale.h>
+#include <locale.h> // NOLINT(modernize-deprecated-headers): POSIX newlocale, strtod_l
 #include <optional>
 #include <string>
 #include <system_error>
@@ -17,6 +17,11 @@ namespace quorrin {
 namespace {
 
 constexpr int kSignificantDigits = 15;
+// The longest number written, such as "-1.23456789012345e-308", takes 22 characters.
+constexpr size_t kFormatBufferSize = 32;
+constexpr char16_t kFirstNonAscii = 0x80;
+constexpr char16_t kIdeographicFullStop = 0x3002; // 。
+constexpr char16_t kMinusSign = 0x2212; // −
 
 bool isAsciiDigit(char16_t c)
 {
@@ -49,7 +54,7 @@ private:
 bool isAscii(QStringView text)
 {
     for (QChar c : text) {
-        if (c.unicode() >= 0x80)
+        if (c.unicode() >= kFirstNonAscii)
             return false;
     }
     return true;
@@ -76,7 +81,7 @@ std::optional<QString> foldWideForms(QStringView text, LocaleDecimalPoint &local
     while (i < text.size()) {
         const QChar c = text[i];
         // ASCII stays as it is, and so do blanks, which trimming removes.
-        if (c.unicode() < 0x80 || c.isSpace()) {
+        if (c.unicode() < kFirstNonAscii || c.isSpace()) {
             folded.append(c);
             ++i;
             continue;
@@ -90,10 +95,10 @@ std::optional<QString> foldWideForms(QStringView text, LocaleDecimalPoint &local
             one = text.sliced(i, length).toString().normalized(QString::NormalizationForm_KC);
         i += length;
         // After normalizing: ｡ (U+FF61) folds to 。 and ⁻ (U+207B) to −.
-        one.replace(QChar(0x3002), QLatin1Char('.')); // 。 ideographic full stop
-        one.replace(QChar(0x2212), QLatin1Char('-')); // − minus sign
+        one.replace(QChar(kIdeographicFullStop), QLatin1Char('.'));
+        one.replace(QChar(kMinusSign), QLatin1Char('-'));
         for (QChar f : one) {
-            if (f.unicode() >= 0x80 && !f.isSpace() && !localePoint.matches(f.unicode()))
+            if (f.unicode() >= kFirstNonAscii && !f.isSpace() && !localePoint.matches(f.unicode()))
                 return std::nullopt;
         }
         folded += one;
@@ -193,7 +198,7 @@ QString FormatNumber(double value)
 {
     if (value == 0.0)
         value = 0.0; // drops the sign of a negative zero
-    std::array<char, 32> buffer{};
+    std::array<char, kFormatBufferSize> buffer{};
     const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
                                             std::chars_format::general, kSignificantDigits);
     Q_ASSERT(error == std::errc{});

@@ -21,6 +21,7 @@
 #include <QLocale>
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -29,7 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <locale.h>
+#include <locale.h> // NOLINT(modernize-deprecated-headers): POSIX newlocale, strtod_l
 #include <optional>
 #include <string>
 #include <string_view>
@@ -72,11 +73,7 @@ bool isDigit(char c)
 
 bool isAscii(QStringView text)
 {
-    for (const QChar c : text) {
-        if (c.unicode() >= 0x80)
-            return false;
-    }
-    return true;
+    return std::ranges::all_of(text, [](QChar c) { return c.unicode() < 0x80; });
 }
 
 // The number syntax [+-]?(digits[.digits?]|.digits)([eE][+-]?digits)? with
