@@ -12,10 +12,10 @@ namespace {
 constexpr int kFailureStatus = 1;
 constexpr int kUsageStatus = 2;
 
-const char kUsage[] = "Usage: quorrin-calc APERTURE MAGNIFICATION\n"
-                      "Prints the maximum and minimum useful magnification, the limiting visual\n"
-                      "magnitude, the resolving angle and the plate scale of a telescope with the\n"
-                      "given effective aperture (mm) at the given magnification.\n";
+constexpr const char *kUsage = "Usage: quorrin-calc APERTURE MAGNIFICATION\n"
+                               "Prints the maximum and minimum useful magnification, the limiting visual\n"
+                               "magnitude, the resolving angle and the plate scale of a telescope with the\n"
+                               "given effective aperture (mm) at the given magnification.\n";
 
 void printLine(const QString &text, FILE *stream)
 {

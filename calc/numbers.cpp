@@ -7,66 +7,110 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
-#include <locale.h>
+#include <locale.h> // NOLINT(modernize-deprecated-headers): POSIX newlocale, strtod_l
+#include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 
 namespace quorrin {
 namespace {
 
 constexpr int kSignificantDigits = 15;
+// The longest number written, such as "-1.23456789012345e-308", takes 22 characters.
+constexpr size_t kFormatBufferSize = 32;
+constexpr char16_t kFirstNonAscii = 0x80;
+constexpr char16_t kIdeographicFullStop = 0x3002; // 。
+constexpr char16_t kMinusSign = 0x2212; // −
 
 bool isAsciiDigit(char16_t c)
 {
     return c >= u'0' && c <= u'9';
 }
 
-// Brings what Chinese input methods type to plain ASCII where it has a plain
-// meaning: full-width digits, signs, letters and the ideographic space fold
-// under NFKC; the ideographic full stop and the minus sign are mapped by hand.
-QString foldWideForms(QStringView text)
+// The default locale's decimal separator, when it is a single character other
+// than "."; none otherwise. Looked up once per text at most, and only when the
+// text holds something that is not plain number syntax, so ordinary input
+// never builds a QLocale.
+class LocaleDecimalPoint
 {
-    QString folded = text.toString().normalized(QString::NormalizationForm_KC);
-    folded.replace(QChar(0x3002), QLatin1Char('.')); // 。 ideographic full stop
-    folded.replace(QChar(0x2212), QLatin1Char('-')); // − minus sign
-    return folded;
-}
+public:
+    bool matches(char16_t c)
+    {
+        if (!known_) {
+            const QString point = QLocale().decimalPoint();
+            if (point.size() == 1 && point.at(0) != QLatin1Char('.'))
+                point_ = point.at(0).unicode();
+            known_ = true;
+        }
+        return point_ != 0 && c == point_;
+    }
+
+private:
+    char16_t point_ = 0;
+    bool known_ = false;
+};
 
 bool isAscii(QStringView text)
 {
     for (QChar c : text) {
-        if (c.unicode() >= 0x80)
+        if (c.unicode() >= kFirstNonAscii)
             return false;
     }
     return true;
 }
 
-// The default locale's decimal separator, when it is a single character other
-// than "."; 0 otherwise. Only asked for when the text holds something that is
-// not plain number syntax, so ordinary input never builds a QLocale.
-char16_t localeDecimalSeparator()
+// Brings what Chinese input methods type to plain ASCII where it has a plain
+// meaning: full-width digits, signs, letters and the ideographic space fold
+// under NFKC; the ideographic full stop and the minus sign are mapped by hand.
+// Returns nothing as soon as a character folds to something no number holds.
+//
+// Folds one character at a time. Normalizing the text as a whole gives the
+// same result for every text that can still be a number, but its canonical
+// reordering takes time quadratic in the length of a run of combining marks:
+// 160,000 of them took 52 s, so a pasted megabyte would take half an hour.
+std::optional<QString> foldWideForms(QStringView text, LocaleDecimalPoint &localePoint)
 {
-    const QString point = QLocale().decimalPoint();
-    if (point.size() != 1 || point.at(0) == QLatin1Char('.'))
-        return 0;
-    return point.at(0).unicode();
+    constexpr char16_t kFullWidthFirst = 0xFF01; // ！, the full-width form of "!"
+    constexpr char16_t kFullWidthLast = 0xFF5E; // ～, the full-width form of "~"
+    constexpr char16_t kFullWidthOffset = 0xFEE0;
+
+    QString folded;
+    folded.reserve(text.size());
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const QChar c = text[i];
+        // ASCII stays as it is, and so do blanks, which trimming removes.
+        if (c.unicode() < kFirstNonAscii || c.isSpace()) {
+            folded.append(c);
+            ++i;
+            continue;
+        }
+        const qsizetype length =
+            c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+        QString one;
+        if (c.unicode() >= kFullWidthFirst && c.unicode() <= kFullWidthLast)
+            one = QChar(c.unicode() - kFullWidthOffset); // as NFKC folds it, without the cost
+        else
+            one = text.sliced(i, length).toString().normalized(QString::NormalizationForm_KC);
+        i += length;
+        // After normalizing: ｡ (U+FF61) folds to 。 and ⁻ (U+207B) to −.
+        one.replace(QChar(kIdeographicFullStop), QLatin1Char('.'));
+        one.replace(QChar(kMinusSign), QLatin1Char('-'));
+        for (QChar f : one) {
+            if (f.unicode() >= kFirstNonAscii && !f.isSpace() && !localePoint.matches(f.unicode()))
+                return std::nullopt;
+        }
+        folded += one;
+    }
+    return folded;
 }
 
 // Checks the number syntax and copies the number to `out` as ASCII with "."
 // as its decimal point. Returns false when the text is not a number.
-bool toCanonicalAscii(QStringView text, std::string &out)
+bool toCanonicalAscii(QStringView text, LocaleDecimalPoint &localePoint, std::string &out)
 {
-    char16_t localePoint = 0;
-    bool localePointKnown = false;
-    auto isDecimalPoint = [&](char16_t c) {
-        if (c == u'.')
-            return true;
-        if (!localePointKnown) {
-            localePoint = localeDecimalSeparator();
-            localePointKnown = true;
-        }
-        return localePoint != 0 && c == localePoint;
-    };
+    auto isDecimalPoint = [&](char16_t c) { return c == u'.' || localePoint.matches(c); };
 
     out.clear();
     out.reserve(static_cast<size_t>(text.size()));
@@ -122,15 +166,19 @@ double parseOutOfRange(const std::string &ascii)
 
 double ParseNumber(QStringView text)
 {
+    LocaleDecimalPoint localePoint;
     QString folded;
     if (!isAscii(text)) {
-        folded = foldWideForms(text);
+        std::optional<QString> wide = foldWideForms(text, localePoint);
+        if (!wide)
+            throw CalculationFailure{};
+        folded = std::move(*wide);
         text = folded;
     }
     text = text.trimmed();
 
     std::string ascii;
-    if (!toCanonicalAscii(text, ascii))
+    if (!toCanonicalAscii(text, localePoint, ascii))
         throw CalculationFailure{};
 
     double value = 0.0;
@@ -150,7 +198,7 @@ QString FormatNumber(double value)
 {
     if (value == 0.0)
         value = 0.0; // drops the sign of a negative zero
-    std::array<char, 32> buffer{};
+    std::array<char, kFormatBufferSize> buffer{};
     const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
                                             std::chars_format::general, kSignificantDigits);
     Q_ASSERT(error == std::errc{});

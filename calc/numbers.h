@@ -14,7 +14,7 @@ namespace quorrin {
 class CalculationFailure : public std::exception
 {
 public:
-    const char *what() const noexcept override { return "calculation failure"; }
+    [[nodiscard]] const char *what() const noexcept override { return "calculation failure"; }
 };
 
 // Reads a typed number: an optional sign, digits with an optional fraction and

@@ -12,6 +12,9 @@ using quorrin::CalculationFailure;
 using quorrin::FormatNumber;
 using quorrin::ParseNumber;
 
+// What a user might paste into a field: a megabyte of text.
+constexpr int kLongPaste = 1 << 20;
+
 class TestNumbers : public QObject
 {
     Q_OBJECT
@@ -64,6 +67,8 @@ void TestNumbers::parse_accepts_numbers_data()
     QTest::newRow("ideographic space around") << u"\u3000４１\u3000"_s << 41.0;
     QTest::newRow("ideographic full stop") << u"80。5"_s << 80.5;
     QTest::newRow("minus sign U+2212") << u"\u22125"_s << -5.0;
+    QTest::newRow("half-width ideographic full stop") << u"80\uFF615"_s << 80.5;
+    QTest::newRow("superscript minus") << u"\u207B5"_s << -5.0;
 }
 
 void TestNumbers::parse_accepts_numbers()
@@ -104,6 +109,14 @@ void TestNumbers::parse_rejects_data()
     QTest::newRow("Arabic-Indic digits") << u"\u0661\u0662"_s;
     QTest::newRow("embedded NUL") << QString::fromUtf16(u"1\u00002", 3);
     QTest::newRow("unpaired surrogate") << QString(QChar(0xD800));
+    // Both once took time quadratic in their length to refuse (the test's
+    // time limit then fails them): a run of combining marks of two classes,
+    // and a character that decomposes into two such marks.
+    QString marks = u"1"_s;
+    for (int k = 0; k < kLongPaste / 2; ++k)
+        marks += u"\u0301\u0316"_s;
+    QTest::newRow("a megabyte of combining marks") << marks;
+    QTest::newRow("a megabyte of Tibetan vowel signs") << u"1"_s + QString(kLongPaste, QChar(0x0F73));
 }
 
 void TestNumbers::parse_rejects()

@@ -10,6 +10,11 @@ packages=(
     fonts-wqy-microhei           # a font that shows Simplified Chinese
     fonts-symbola                # has U+2B90, the compute button's glyph
     xdg-utils                    # opens the home page in the default browser
+    clang libclang-rt-14-dev     # the sanitizer build and the fuzzer (libFuzzer)
+    clang-format clang-tidy      # static checks
+    dpkg-dev                     # dpkg-shlibdeps, for the Debian package's dependencies
+    appstream desktop-file-utils # validate the metainfo and the desktop entry
+    librsvg2-bin                 # rsvg-convert, for tools/render-icon.sh
     "$@"
 )
 

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Renders the application icon's 48 × 48 PNG from its SVG (needs rsvg-convert,
+# Debian package librsvg2-bin). Run it after changing the SVG and commit both.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+icons=data/icons/hicolor
+rsvg-convert --width 48 --height 48 --format png \
+    --output "$icons/48x48/apps/org.example.Quorrin.png" \
+    "$icons/scalable/apps/org.example.Quorrin.svg"
