@@ -60,48 +60,35 @@ bool isAscii(QStringView text)
     return true;
 }
 
-// Brings what Chinese input methods type to plain ASCII where it has a plain
-// meaning: full-width digits, signs, letters and the ideographic space fold
-// under NFKC; the ideographic full stop and the minus sign are mapped by hand.
-// Returns nothing as soon as a character folds to something no number holds.
-//
-// Folds one character at a time. Normalizing the text as a whole gives the
-// same result for every text that can still be a number, but its canonical
-// reordering takes time quadratic in the length of a run of combining marks:
-// 160,000 of them took 52 s, so a pasted megabyte would take half an hour.
+// Brings what Chinese input methods type to plain ASCII: the full-width and
+// half-width forms of digits, signs, letters and blanks fold to their plain
+// forms, as NFKC folds them, and the ideographic full stop and the minus sign
+// are mapped by hand. Other compatibility characters are not folded, so
+// "10²" is refused rather than read as 102. Returns nothing as soon as a
+// character can be no part of a number.
 std::optional<QString> foldWideForms(QStringView text, LocaleDecimalPoint &localePoint)
 {
-    constexpr char16_t kFullWidthFirst = 0xFF01; // ！, the full-width form of "!"
-    constexpr char16_t kFullWidthLast = 0xFF5E; // ～, the full-width form of "~"
-    constexpr char16_t kFullWidthOffset = 0xFEE0;
+    auto plain = [](QChar c) -> QChar {
+        if (c.decompositionTag() == QChar::Wide || c.decompositionTag() == QChar::Narrow) {
+            const QString decomposed = c.decomposition();
+            if (decomposed.size() == 1)
+                c = decomposed.front();
+        }
+        if (c.unicode() == kIdeographicFullStop) // also what ｡ (U+FF61) folds to
+            return QLatin1Char('.');
+        if (c.unicode() == kMinusSign)
+            return QLatin1Char('-');
+        return c;
+    };
 
     QString folded;
     folded.reserve(text.size());
-    qsizetype i = 0;
-    while (i < text.size()) {
-        const QChar c = text[i];
-        // ASCII stays as it is, and so do blanks, which trimming removes.
-        if (c.unicode() < kFirstNonAscii || c.isSpace()) {
-            folded.append(c);
-            ++i;
-            continue;
-        }
-        const qsizetype length =
-            c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
-        QString one;
-        if (c.unicode() >= kFullWidthFirst && c.unicode() <= kFullWidthLast)
-            one = QChar(c.unicode() - kFullWidthOffset); // as NFKC folds it, without the cost
-        else
-            one = text.sliced(i, length).toString().normalized(QString::NormalizationForm_KC);
-        i += length;
-        // After normalizing: ｡ (U+FF61) folds to 。 and ⁻ (U+207B) to −.
-        one.replace(QChar(kIdeographicFullStop), QLatin1Char('.'));
-        one.replace(QChar(kMinusSign), QLatin1Char('-'));
-        for (QChar f : one) {
-            if (f.unicode() >= kFirstNonAscii && !f.isSpace() && !localePoint.matches(f.unicode()))
-                return std::nullopt;
-        }
-        folded += one;
+    for (const QChar c : text) {
+        const QChar f = c.unicode() < kFirstNonAscii ? c : plain(c);
+        // Blanks are kept for trimming; the locale's decimal separator for the syntax check.
+        if (f.unicode() >= kFirstNonAscii && !f.isSpace() && !localePoint.matches(f.unicode()))
+            return std::nullopt;
+        folded.append(f);
     }
     return folded;
 }

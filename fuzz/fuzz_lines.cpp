@@ -7,7 +7,10 @@
 // contradicts what is known independently of calc/:
 // - ParseNumber agrees with the simple reader below, in what it accepts and in
 //   the exact value, on every text that is plain ASCII, and on every text that
-//   folds to plain ASCII when normalized as a whole (full-width forms);
+//   folds to plain ASCII when normalized as a whole and holds no compatibility
+//   characters but full-width and half-width forms;
+// - texts with other compatibility characters (superscripts, circled digits)
+//   are refused;
 // - every line produced is its prefix, a number and its suffix; the number
 //   reads back as a finite double, is never "-0", and is whole on lines 1, 2
 //   and 5;
@@ -166,10 +169,27 @@ void compareWithReference(const QString &text, const QString &asciiForm)
         fail("ParseNumber and the simple reader read different values", text);
 }
 
+// Whether every character beyond ASCII is one that a Chinese input method
+// types for a plain one: a full-width or half-width form, the ideographic
+// full stop, the minus sign, or a blank.
+bool onlyWideForms(const QString &text)
+{
+    return std::ranges::all_of(text, [](QChar c) {
+        return c.unicode() < 0x80 || c.isSpace() || c.decompositionTag() == QChar::Wide
+            || c.decompositionTag() == QChar::Narrow || c.unicode() == 0x3002 || c.unicode() == 0x2212;
+    });
+}
+
 void checkParse(const QString &text)
 {
     if (isAscii(text)) {
         compareWithReference(text, text);
+        return;
+    }
+    if (!onlyWideForms(text)) {
+        // Superscripts, circled digits and the like are never read as digits.
+        if (parseNumber(text))
+            fail("ParseNumber accepted a compatibility character other than a wide form", text);
         return;
     }
     // Full-width forms: NFKC over the whole text, then the two characters that

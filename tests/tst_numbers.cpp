@@ -68,7 +68,6 @@ void TestNumbers::parse_accepts_numbers_data()
     QTest::newRow("ideographic full stop") << u"80。5"_s << 80.5;
     QTest::newRow("minus sign U+2212") << u"\u22125"_s << -5.0;
     QTest::newRow("half-width ideographic full stop") << u"80\uFF615"_s << 80.5;
-    QTest::newRow("superscript minus") << u"\u207B5"_s << -5.0;
 }
 
 void TestNumbers::parse_accepts_numbers()
@@ -109,6 +108,13 @@ void TestNumbers::parse_rejects_data()
     QTest::newRow("Arabic-Indic digits") << u"\u0661\u0662"_s;
     QTest::newRow("embedded NUL") << QString::fromUtf16(u"1\u00002", 3);
     QTest::newRow("unpaired surrogate") << QString(QChar(0xD800));
+    // Compatibility characters other than the full-width and half-width forms
+    // would fold to digits under NFKC and give a wrong number.
+    QTest::newRow("superscript two") << u"10\u00B2"_s;
+    QTest::newRow("superscript minus") << u"\u207B5"_s;
+    QTest::newRow("circled digits") << u"\u2460\u24EA\u24EA"_s;
+    QTest::newRow("vulgar fraction") << u"\u00BD"_s;
+    QTest::newRow("mathematical bold digits") << QString::fromUcs4(U"\U0001D7CF\U0001D7CE");
     // Both once took time quadratic in their length to refuse (the test's
     // time limit then fails them): a run of combining marks of two classes,
     // and a character that decomposes into two such marks.
