@@ -22,14 +22,14 @@ void startupMessageHandler(QtMsgType type, const QMessageLogContext &context, co
     if (type == QtDebugMsg || type == QtInfoMsg)
         return;
     // Qt's own warnings about the display would precede the one line above.
-    if (context.category && qstrcmp(context.category, "qt.qpa.xcb") == 0)
+    if (context.category != nullptr && qstrcmp(context.category, "qt.qpa.xcb") == 0)
         return;
     previousHandler(type, context, message);
 }
 
 } // namespace
 
-int main(int, char *argv[])
+int main(int /*argc*/, char *argv[])
 {
     int qtArgumentCount = 1; // only the program's name reaches Qt
     previousHandler = qInstallMessageHandler(startupMessageHandler);
@@ -38,5 +38,5 @@ int main(int, char *argv[])
 
     quorrin::ui::Form1 window;
     window.show();
-    return app.exec();
+    return QApplication::exec();
 }

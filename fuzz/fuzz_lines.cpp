@@ -175,8 +175,8 @@ void compareWithReference(const QString &text, const QString &asciiForm)
 bool onlyWideForms(const QString &text)
 {
     return std::ranges::all_of(text, [](QChar c) {
-        return c.unicode() < 0x80 || c.isSpace() || c.decompositionTag() == QChar::Wide
-            || c.decompositionTag() == QChar::Narrow || c.unicode() == 0x3002 || c.unicode() == 0x2212;
+        return c.unicode() < 0x80 || c.isSpace() || c.decompositionTag() == QChar::Wide ||
+            c.decompositionTag() == QChar::Narrow || c.unicode() == 0x3002 || c.unicode() == 0x2212;
     });
 }
 

@@ -52,7 +52,7 @@ public:
         timer_.start(10);
     }
 
-    const QList<SeenBox> &seen() const { return seen_; }
+    [[nodiscard]] const QList<SeenBox> &seen() const { return seen_; }
 
 private:
     QTimer timer_;

@@ -108,13 +108,18 @@ namespace {
 class PaintSpy : public QObject
 {
 public:
-    QRegion painted;
-    bool eventFilter(QObject *, QEvent *event) override
+    [[nodiscard]] QRegion painted() const { return painted_; }
+    void clear() { painted_ = QRegion(); }
+
+    bool eventFilter(QObject * /*watched*/, QEvent *event) override
     {
         if (event->type() == QEvent::Paint)
-            painted += static_cast<QPaintEvent *>(event)->region();
+            painted_ += static_cast<QPaintEvent *>(event)->region();
         return false;
     }
+
+private:
+    QRegion painted_;
 };
 
 } // namespace
@@ -135,14 +140,14 @@ void TestCreditLine::a_step_repaints_only_where_the_copy_was_and_is()
     window->Timer1_Timer();
     const QRect after = copy->geometry();
     QVERIFY(before != after);
-    QTRY_VERIFY(!spy.painted.isEmpty());
-    QVERIFY2((spy.painted - before - after).isEmpty(), "repainted beyond the copy");
+    QTRY_VERIFY(!spy.painted().isEmpty());
+    QVERIFY2((spy.painted() - before - after).isEmpty(), "repainted beyond the copy");
 
-    spy.painted = QRegion();
+    spy.clear();
     window->Timer1_Timer();
     QCOMPARE(copy->geometry(), after);
     QTest::qWait(20);
-    QVERIFY(spy.painted.isEmpty());
+    QVERIFY(spy.painted().isEmpty());
 }
 
 void TestCreditLine::copy_uses_the_highlight_text_colour_and_both_labels_paint_no_background()

@@ -97,6 +97,11 @@ void TestForm1Abuse::many_presses_in_a_row_keep_the_event_loop_turning()
     constexpr int kPresses = 200;
     auto *button = control<QPushButton>(*window, "Command1");
     BoxAnswerer answerer;
+    // A zero-interval timer's timeout is a queued event like any other.
+    bool queuedEventHandled = false;
+    QTimer queuedEvent;
+    queuedEvent.setSingleShot(true);
+    connect(&queuedEvent, &QTimer::timeout, [&queuedEventHandled] { queuedEventHandled = true; });
     for (int i = 0; i < kPresses; ++i) {
         const bool good = i % 2 == 0;
         field("Text1")->setText(good ? u"100"_s : u"abc"_s);
@@ -105,9 +110,8 @@ void TestForm1Abuse::many_presses_in_a_row_keep_the_event_loop_turning()
         field("Text8")->clear();
         const qsizetype boxesBefore = answerer.seen().size();
 
-        bool queuedEventHandled = false;
-        QMetaObject::invokeMethod(
-            window.get(), [&queuedEventHandled] { queuedEventHandled = true; }, Qt::QueuedConnection);
+        queuedEventHandled = false;
+        queuedEvent.start(0);
         QTest::mouseClick(button, Qt::LeftButton);
         if (good) {
             QCOMPARE(field("Text8")->text(), kLastLine41);

@@ -120,7 +120,7 @@ Form1::Controls Form1::buildControls()
         QWidget *widget = makeControl(spec, parent);
         widget->setObjectName(QLatin1String(spec.name));
         widget->setGeometry(twipsToPixels(spec.twips));
-        if (spec.accessibleName)
+        if (spec.accessibleName != nullptr)
             widget->setAccessibleName(QString::fromUtf16(spec.accessibleName));
         controls[static_cast<std::size_t>(spec.id)] = widget;
     }

@@ -39,7 +39,7 @@ public:
     explicit Form1(BrowserLauncher launcher = startBrowser, QWidget *parent = nullptr);
 
     // The offset of the moving copy from the name, in twips, on both axes.
-    qint16 shadowOffset() const { return ShadowOffset; }
+    [[nodiscard]] qint16 shadowOffset() const { return ShadowOffset; }
 
 public slots:
     void Command1_Click();

@@ -20,7 +20,7 @@ QRect GroupFrame::titleRect() const
     return {kTitleIndent, 0, fm.horizontalAdvance(title()) + 2 * kTitlePadding, fm.height()};
 }
 
-void GroupFrame::paintEvent(QPaintEvent *)
+void GroupFrame::paintEvent(QPaintEvent * /*event*/)
 {
     QStylePainter painter(this);
     const QRect caption = titleRect();

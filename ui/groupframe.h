@@ -14,7 +14,7 @@ public:
     explicit GroupFrame(const QString &title, QWidget *parent = nullptr);
 
     // Where the caption is drawn, relative to the frame's top-left corner.
-    QRect titleRect() const;
+    [[nodiscard]] QRect titleRect() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -14,14 +14,14 @@ public:
         addControllingSignal(QStringLiteral("clicked()"));
     }
 
-    QString text(QAccessible::Text t) const override
+    [[nodiscard]] QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Name)
             return static_cast<const LinkLabel *>(widget())->text();
         return QAccessibleWidget::text(t);
     }
 
-    QStringList actionNames() const override { return {pressAction()}; }
+    [[nodiscard]] QStringList actionNames() const override { return {pressAction()}; }
 
     void doAction(const QString &actionName) override
     {
