@@ -16,6 +16,8 @@
 #include <QRegularExpression>
 #include <QString>
 
+#include <unistd.h>
+
 #include <array>
 #include <charconv>
 #include <cstdio>
@@ -160,6 +162,9 @@ BENCHMARK(BM_PressFullWidth);
 class PressTimes : public benchmark::ConsoleReporter
 {
 public:
+    // Colours only on a terminal, so that the figures can be read from a pipe.
+    PressTimes() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &run : runs) {
