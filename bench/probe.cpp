@@ -4,7 +4,10 @@
 //   first frame  the time from just before the process is started to the
 //                moment the whole of its top-level window (the one with the
 //                given title) has been painted at least once, as the X DAMAGE
-//                extension reports it; partial paints do not count
+//                extension reports it; partial paints do not count, nor does
+//                what the server itself draws before the window is first
+//                exposed (its background, or the copy of what lay beneath
+//                that a compositing server makes on mapping it)
 //   memory       VmHWM (peak resident memory) a given time after that frame
 //   idle cost    CPU time of all the program's threads, summed from
 //                /proc/PID/task/*/schedstat (first field, ns), over a given
@@ -221,6 +224,7 @@ struct TrackedWindow
 {
     Damage damage = 0;
     Region painted = nullptr;
+    bool exposed = false;
     bool matches = false;
     int width = 0;
     int height = 0;
@@ -246,6 +250,11 @@ public:
             track(event.xcreatewindow.window);
         } else if (event.type == DestroyNotify) {
             forget(event.xdestroywindow.window);
+        } else if (event.type == Expose) {
+            // Only from here on can the program have painted: it paints on exposure.
+            auto it = m_windows.find(event.xexpose.window);
+            if (it != m_windows.end())
+                it->second.exposed = true;
         } else if (event.type == PropertyNotify) {
             const Atom atom = event.xproperty.atom;
             if (atom == XA_WM_NAME || atom == m_netWmName || atom == m_netWmPid) {
@@ -261,6 +270,8 @@ public:
             if (it == m_windows.end())
                 return false;
             TrackedWindow &window = it->second;
+            if (!window.exposed)
+                return false;
             XRectangle area = damage.area;
             XUnionRectWithRegion(&area, window.painted, window.painted);
             window.width = damage.geometry.width;
@@ -300,12 +311,16 @@ private:
     {
         if (m_windows.count(id))
             return;
-        // Damage first, so that nothing painted after this point is missed,
-        // then the title, which may have been set before we looked.
+        // In this order: exposures first, then whether the window is already
+        // mapped (then it was exposed before we looked, and whatever the
+        // server drew on mapping it is past), then the damage, and last the
+        // title, which may have been set before we looked.
         TrackedWindow window;
+        XSelectInput(m_display, id, PropertyChangeMask | ExposureMask);
+        XWindowAttributes attributes;
+        window.exposed = XGetWindowAttributes(m_display, id, &attributes) && attributes.map_state != IsUnmapped;
         window.damage = XDamageCreate(m_display, id, XDamageReportRawRectangles);
         window.painted = XCreateRegion();
-        XSelectInput(m_display, id, PropertyChangeMask);
         window.matches = matches(id);
         m_windows.emplace(id, window);
     }
