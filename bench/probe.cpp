@@ -8,6 +8,8 @@
 //                what the server itself draws before the window is first
 //                exposed (its background, or the copy of what lay beneath
 //                that a compositing server makes on mapping it)
+//                (and the CPU time the program had used by then, which other
+//                processes' load changes far less than the wall-clock time)
 //   memory       VmHWM (peak resident memory) a given time after that frame
 //   idle cost    CPU time of all the program's threads, summed from
 //                /proc/PID/task/*/schedstat (first field, ns), over a given
@@ -58,7 +60,7 @@ const char kUsage[] =
     "  --snapshot FILE   save the first frame as a PPM picture\n"
     "  --composite       redirect top-level windows off-screen (automatic\n"
     "                    compositing) while measuring\n"
-    "Prints first_frame_ms, first_damage_ms, damage_events, window, then\n"
+    "Prints first_frame_ms, first_frame_cpu_ms, first_damage_ms, damage_events, window, then\n"
     "vmhwm_kb and vmrss_kb, then idle_cpu_ns, idle_wall_ns, idle_core_percent,\n"
     "idle_main_thread_ns and threads, as key=value lines.\n";
 
@@ -505,6 +507,7 @@ int main(int argc, char *argv[])
         poll(&connection, 1, 20); // wakes at once when the server sends something
     }
 
+    const auto firstFrameCpu = readCpuTime(pid);
     const Window window = watcher.found();
     const int width = watcher.width();
     const int height = watcher.height();
@@ -516,6 +519,8 @@ int main(int argc, char *argv[])
     watcher.stop();
 
     std::printf("first_frame_ms=%.3f\n", millisecondsBetween(start, *firstFrame));
+    if (firstFrameCpu)
+        std::printf("first_frame_cpu_ms=%.3f\n", static_cast<double>(firstFrameCpu->allThreadsNs) / 1e6);
     std::printf("first_damage_ms=%.3f\n", millisecondsBetween(start, firstDamage));
     std::printf("damage_events=%d\n", damageEvents);
     std::printf("window=%dx%d\n", width, height);
