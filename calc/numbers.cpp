@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <clocale>
@@ -93,14 +94,20 @@ std::optional<QString> foldWideForms(QStringView text, LocaleDecimalPoint &local
     return folded;
 }
 
+// Where toCanonicalAscii writes: a buffer with room for as many characters as
+// the text has, which is always enough (each character gives at most one).
+struct AsciiWriter
+{
+    char *next;
+    void push_back(char c) { *next++ = c; }
+};
+
 // Checks the number syntax and copies the number to `out` as ASCII with "."
 // as its decimal point. Returns false when the text is not a number.
-bool toCanonicalAscii(QStringView text, LocaleDecimalPoint &localePoint, std::string &out)
+bool toCanonicalAscii(QStringView text, LocaleDecimalPoint &localePoint, AsciiWriter &out)
 {
     auto isDecimalPoint = [&](char16_t c) { return c == u'.' || localePoint.matches(c); };
 
-    out.clear();
-    out.reserve(static_cast<size_t>(text.size()));
     qsizetype i = 0;
     const qsizetype n = text.size();
     auto at = [&](qsizetype k) { return k < n ? text[k].unicode() : char16_t(0); };
@@ -164,16 +171,24 @@ double ParseNumber(QStringView text)
     }
     text = text.trimmed();
 
-    std::string ascii;
-    if (!toCanonicalAscii(text, localePoint, ascii))
+    // Typed numbers are short: those fit on the stack, longer ones go to the heap.
+    constexpr qsizetype kShortText = 64;
+    std::array<char, kShortText> shortBuffer;
+    std::string longBuffer;
+    char *first = shortBuffer.data();
+    if (text.size() > kShortText) {
+        longBuffer.resize(static_cast<size_t>(text.size()));
+        first = longBuffer.data();
+    }
+    AsciiWriter writer{first};
+    if (!toCanonicalAscii(text, localePoint, writer))
         throw CalculationFailure{};
+    char *last = writer.next;
 
     double value = 0.0;
-    const char *first = ascii.data();
-    const char *last = first + ascii.size();
     const auto [end, error] = std::from_chars(first, last, value, std::chars_format::general);
     if (error == std::errc::result_out_of_range)
-        value = parseOutOfRange(ascii);
+        value = parseOutOfRange(std::string(first, last));
     else if (error != std::errc{} || end != last)
         throw CalculationFailure{};
     if (!std::isfinite(value))
@@ -183,13 +198,24 @@ double ParseNumber(QStringView text)
 
 QString FormatNumber(double value)
 {
+    return FormatNumberBetween({}, value, {});
+}
+
+QString FormatNumberBetween(QStringView prefix, double value, QStringView suffix)
+{
     if (value == 0.0)
         value = 0.0; // drops the sign of a negative zero
-    std::array<char, kFormatBufferSize> buffer{};
-    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+    std::array<char, kFormatBufferSize> digits{};
+    const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), value,
                                             std::chars_format::general, kSignificantDigits);
     Q_ASSERT(error == std::errc{});
-    return QString::fromLatin1(buffer.data(), end - buffer.data());
+    const qsizetype length = end - digits.data();
+
+    QString text(prefix.size() + length + suffix.size(), Qt::Uninitialized);
+    QChar *out = std::copy(prefix.begin(), prefix.end(), text.data());
+    out = std::transform(digits.data(), end, out, [](char c) { return QLatin1Char(c); });
+    std::copy(suffix.begin(), suffix.end(), out);
+    return text;
 }
 
 } // namespace quorrin

@@ -31,4 +31,8 @@ double ParseNumber(QStringView text);
 // whatever the locale, and never "-0".
 QString FormatNumber(double value);
 
+// prefix + FormatNumber(value) + suffix, built in a single allocation: how
+// every result line is written.
+QString FormatNumberBetween(QStringView prefix, double value, QStringView suffix);
+
 } // namespace quorrin

@@ -28,9 +28,9 @@ double checked(double value)
     return value;
 }
 
-QString line(const QString &prefix, double number, const QString &suffix)
+QString line(QStringView prefix, double number, QStringView suffix)
 {
-    return prefix + FormatNumber(number) + suffix;
+    return FormatNumberBetween(prefix, number, suffix);
 }
 
 } // namespace
@@ -42,14 +42,14 @@ QString MaxMagnificationLine(QStringView apertureText)
     // round differently (287 mm gives 492, not 491).
     const double q = checked(kMaxMagnificationPerMm / kMaxMagnificationDivisor);
     const double r1 = checked(std::floor(checked(d * q))); // rounds down, so -8.57 gives -9
-    return line(QStringLiteral("最大放大倍率="), r1, QStringLiteral(" 倍"));
+    return line(u"最大放大倍率=", r1, u" 倍");
 }
 
 QString MinMagnificationLine(QStringView apertureText)
 {
     const double d = ParseNumber(apertureText);
     const double r2 = checked(std::floor(checked(d / kMinMagnificationDivisor)));
-    return line(QStringLiteral("最小放大倍率="), r2, QStringLiteral(" 倍"));
+    return line(u"最小放大倍率=", r2, u" 倍");
 }
 
 QString LimitingMagnitudeLine(QStringView apertureText)
@@ -68,14 +68,14 @@ QString LimitingMagnitudeLine(QStringView apertureText)
     const double apertureTerm = checked(checked(checked(a * kMagnitudesPerDecade) / b) + kNakedEyeLimit);
     const double transmissionTerm = checked(checked(c * kTransmissionTerm) / e);
     const double r3 = checked(apertureTerm + transmissionTerm);
-    return line(QStringLiteral("Quorrin目视极限星等="), r3, QStringLiteral(" 等"));
+    return line(u"Quorrin目视极限星等=", r3, u" 等");
 }
 
 QString ResolvingAngleLine(QStringView apertureText)
 {
     const double d = ParseNumber(apertureText);
     const double r4 = checked(kDawesConstant / d);
-    return line(QStringLiteral("Quorrin分辨角="), r4, QStringLiteral(" 角秒"));
+    return line(u"Quorrin分辨角=", r4, u" 角秒");
 }
 
 QString PlateScaleLine(QStringView magnificationText)
@@ -83,7 +83,7 @@ QString PlateScaleLine(QStringView magnificationText)
     const double m = ParseNumber(magnificationText);
     const double p = checked(m * kFocalLengthPerMagnification);
     const double r5 = checked(std::floor(checked(kArcsecondsPerRadian / p)));
-    return line(QStringLiteral("照相底片上的一毫米代表天空的 "), r5, QStringLiteral(" 角秒"));
+    return line(u"照相底片上的一毫米代表天空的 ", r5, u" 角秒");
 }
 
 } // namespace quorrin

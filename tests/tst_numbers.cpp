@@ -10,6 +10,7 @@
 using namespace Qt::StringLiterals;
 using quorrin::CalculationFailure;
 using quorrin::FormatNumber;
+using quorrin::FormatNumberBetween;
 using quorrin::ParseNumber;
 
 // What a user might paste into a field: a megabyte of text.
@@ -60,6 +61,9 @@ void TestNumbers::parse_accepts_numbers_data()
     QTest::newRow("huge negative exponent reads zero") << "1e-99999999999999999999" << 0.0;
     QTest::newRow("zero with huge exponent") << "0e99999999999" << 0.0;
     QTest::newRow("many digits") << QString(400, QLatin1Char('0')) + "12.5" << 12.5;
+    QTest::newRow("64 characters") << QString(61, QLatin1Char('0')) + "2.5" << 2.5;
+    QTest::newRow("65 characters") << QString(62, QLatin1Char('0')) + "2.5" << 2.5;
+    QTest::newRow("long text that underflows") << QString(70, QLatin1Char('0')) + "1e-400" << 0.0;
     QTest::newRow("full-width digits") << u"１００"_s << 100.0;
     QTest::newRow("full-width fraction") << u"８０．５"_s << 80.5;
     QTest::newRow("full-width minus") << u"－５"_s << -5.0;
@@ -94,6 +98,7 @@ void TestNumbers::parse_rejects_data()
     QTest::newRow("exponent alone") << "e5";
     QTest::newRow("fractional exponent") << "1e2.5";
     QTest::newRow("trailing text") << "100mm";
+    QTest::newRow("long text with trailing text") << QString(70, QLatin1Char('1')) + "mm";
     QTest::newRow("blank inside") << "1 00";
     QTest::newRow("two points") << "1.2.3";
     QTest::newRow("digit grouping") << "1,000";
@@ -182,6 +187,8 @@ void TestNumbers::format_data()
     QTest::newRow("just below exponent form") << 0.0001 << "0.0001";
     QTest::newRow("exponent form") << 0.00001 << "1e-05";
     QTest::newRow("three-digit exponent") << 1.5e300 << "1.5e+300";
+    QTest::newRow("longest: sign, fifteen digits, three-digit exponent")
+        << -1.2345678901234567e-300 << "-1.23456789012346e-300";
 }
 
 void TestNumbers::format()
@@ -189,6 +196,8 @@ void TestNumbers::format()
     QFETCH(double, value);
     QFETCH(QString, expected);
     QCOMPARE(FormatNumber(value), expected);
+    // The same text framed as a result line frames it.
+    QCOMPARE(FormatNumberBetween(u"分辨角=", value, u" 角秒"), u"分辨角="_s + expected + u" 角秒"_s);
 }
 
 void TestNumbers::format_ignores_a_decimal_comma_locale()

@@ -1,0 +1,237 @@
+// One press's work against the bare conversions it cannot do without.
+//
+// BM_Press runs the five result lines for each pair of a table of typical
+// inputs, exactly as the window does on a press: every line converts its own
+// text, computes, formats its number and builds its line. BM_BareConversions
+// does only std::from_chars of each text the lines read (the aperture four
+// times, the magnification once) and std::to_chars of each number they write
+// (the same numbers, in the same form: general, 15 significant digits). Both
+// report the time of one press; the program prints their ratio at the end as
+//   formulas_press_ns=... formulas_bare_ns=... formulas_ratio=...
+// from the medians of the repetitions (or the means with one repetition).
+#include "calc/telescope.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QRegularExpression>
+#include <QString>
+
+#include <unistd.h>
+
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr size_t kLines = quorrin::kResultLines.size();
+
+// Apertures and magnifications as people type them: whole millimetres and
+// inches turned into millimetres, low to high powers.
+struct TypedPress
+{
+    const char *aperture;
+    const char *magnification;
+};
+constexpr std::array<TypedPress, 10> kTypicalPresses{{
+    {"60", "35"},
+    {"70", "41"},
+    {"80", "50"},
+    {"90", "100"},
+    {"100", "41"},
+    {"114", "60"},
+    {"127", "90"},
+    {"150", "75"},
+    {"203.2", "120"},
+    {"254", "150.5"},
+}};
+
+struct Press
+{
+    QString aperture;
+    QString magnification;
+    std::string apertureAscii;
+    std::string magnificationAscii;
+    std::array<double, kLines> numbers{}; // what each line writes
+};
+
+const QString &inputOf(const Press &press, quorrin::LineInput input)
+{
+    return input == quorrin::LineInput::Aperture ? press.aperture : press.magnification;
+}
+
+// Builds the table once, taking each line's number from the line itself, and
+// checks that std::to_chars writes exactly the text the line shows: the bare
+// path does the same conversions, only without the rest.
+const std::vector<Press> &presses()
+{
+    static const std::vector<Press> table = [] {
+        const QRegularExpression number(QStringLiteral("-?[0-9][0-9.]*(e[-+][0-9]+)?"));
+        std::vector<Press> built;
+        for (const TypedPress &typed : kTypicalPresses) {
+            Press press;
+            press.aperture = QString::fromLatin1(typed.aperture);
+            press.magnification = QString::fromLatin1(typed.magnification);
+            press.apertureAscii = typed.aperture;
+            press.magnificationAscii = typed.magnification;
+            for (size_t i = 0; i < kLines; ++i) {
+                const auto &step = quorrin::kResultLines[i];
+                const QString line = step.compute(inputOf(press, step.input));
+                const QString text = number.match(line).captured(0);
+                const std::string ascii = text.toStdString();
+                std::from_chars(ascii.data(), ascii.data() + ascii.size(), press.numbers[i]);
+                std::array<char, 32> buffer{};
+                const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), press.numbers[i],
+                                                   std::chars_format::general, 15);
+                if (std::string(buffer.data(), written.ptr) != ascii) {
+                    std::fprintf(stderr, "formulas: to_chars writes %s where the line shows %s\n", buffer.data(),
+                                 ascii.c_str());
+                    std::exit(1);
+                }
+            }
+            built.push_back(press);
+        }
+        return built;
+    }();
+    return table;
+}
+
+void BM_Press(benchmark::State &state)
+{
+    const std::vector<Press> &table = presses();
+    for (auto _ : state) {
+        for (const Press &press : table) {
+            for (const quorrin::ResultLineStep &step : quorrin::kResultLines) {
+                QString line = step.compute(inputOf(press, step.input));
+                benchmark::DoNotOptimize(line);
+            }
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(table.size()));
+}
+
+void BM_BareConversions(benchmark::State &state)
+{
+    const std::vector<Press> &table = presses();
+    for (auto _ : state) {
+        for (const Press &press : table) {
+            for (size_t i = 0; i < kLines; ++i) {
+                const std::string &text = quorrin::kResultLines[i].input == quorrin::LineInput::Aperture
+                                              ? press.apertureAscii
+                                              : press.magnificationAscii;
+                double value = 0.0;
+                std::from_chars(text.data(), text.data() + text.size(), value);
+                benchmark::DoNotOptimize(value);
+                std::array<char, 32> buffer;
+                const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), press.numbers[i],
+                                                   std::chars_format::general, 15);
+                benchmark::DoNotOptimize(buffer.data());
+                benchmark::DoNotOptimize(written.ptr);
+                benchmark::ClobberMemory();
+            }
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(table.size()));
+}
+
+// For information only, outside the ratio: the same press typed with
+// full-width digits, as a Chinese input method in full-width mode gives them.
+void BM_PressFullWidth(benchmark::State &state)
+{
+    const QString aperture = QStringLiteral("１００");
+    const QString magnification = QStringLiteral("４１");
+    for (auto _ : state) {
+        for (const quorrin::ResultLineStep &step : quorrin::kResultLines) {
+            QString line = step.compute(step.input == quorrin::LineInput::Aperture ? aperture : magnification);
+            benchmark::DoNotOptimize(line);
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK(BM_Press);
+BENCHMARK(BM_BareConversions);
+BENCHMARK(BM_PressFullWidth);
+
+// Keeps the time of one press of each benchmark, from the median of the
+// repetitions when there are several.
+class PressTimes : public benchmark::ConsoleReporter
+{
+public:
+    // Colours only on a terminal, so that the figures can be read from a pipe.
+    PressTimes() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            if (run.error_occurred)
+                continue;
+            const std::string name = run.run_name.function_name;
+            const double perPress = run.GetAdjustedCPUTime() * nanosecondsPer(run.time_unit) / pressesPerIteration(name);
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                m_median[name] = perPress;
+            else if (run.run_type == Run::RT_Iteration) {
+                m_sum[name] += perPress;
+                ++m_count[name];
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    double perPressNs(const std::string &name) const
+    {
+        if (const auto it = m_median.find(name); it != m_median.end())
+            return it->second;
+        const auto count = m_count.find(name);
+        return count == m_count.end() ? 0.0 : m_sum.at(name) / count->second;
+    }
+
+private:
+    static double nanosecondsPer(benchmark::TimeUnit unit)
+    {
+        switch (unit) {
+        case benchmark::kNanosecond:
+            return 1.0;
+        case benchmark::kMicrosecond:
+            return 1e3;
+        case benchmark::kMillisecond:
+            return 1e6;
+        case benchmark::kSecond:
+            return 1e9;
+        }
+        return 1.0;
+    }
+    static double pressesPerIteration(const std::string &name)
+    {
+        return name == "BM_PressFullWidth" ? 1.0 : static_cast<double>(kTypicalPresses.size());
+    }
+
+    std::map<std::string, double> m_median;
+    std::map<std::string, double> m_sum;
+    std::map<std::string, int> m_count;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 2;
+    presses(); // builds and checks the table before anything is timed
+    PressTimes reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    const double press = reporter.perPressNs("BM_Press");
+    const double bare = reporter.perPressNs("BM_BareConversions");
+    if (press > 0.0 && bare > 0.0)
+        std::printf("formulas_press_ns=%.1f formulas_bare_ns=%.1f formulas_ratio=%.3f\n", press, bare, press / bare);
+    if (const double fullWidth = reporter.perPressNs("BM_PressFullWidth"); fullWidth > 0.0)
+        std::printf("formulas_full_width_press_ns=%.1f\n", fullWidth);
+    return 0;
+}
