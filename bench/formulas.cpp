@@ -85,11 +85,11 @@ const std::vector<Press> &presses()
                 const std::string ascii = text.toStdString();
                 std::from_chars(ascii.data(), ascii.data() + ascii.size(), press.numbers[i]);
                 std::array<char, 32> buffer{};
-                const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), press.numbers[i],
-                                                   std::chars_format::general, 15);
+                const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
+                                                   press.numbers[i], std::chars_format::general, 15);
                 if (std::string(buffer.data(), written.ptr) != ascii) {
-                    std::fprintf(stderr, "formulas: to_chars writes %s where the line shows %s\n", buffer.data(),
-                                 ascii.c_str());
+                    std::fprintf(stderr, "formulas: to_chars writes %s where the line shows %s\n",
+                                 buffer.data(), ascii.c_str());
                     std::exit(1);
                 }
             }
@@ -121,14 +121,14 @@ void BM_BareConversions(benchmark::State &state)
         for (const Press &press : table) {
             for (size_t i = 0; i < kLines; ++i) {
                 const std::string &text = quorrin::kResultLines[i].input == quorrin::LineInput::Aperture
-                                              ? press.apertureAscii
-                                              : press.magnificationAscii;
+                    ? press.apertureAscii
+                    : press.magnificationAscii;
                 double value = 0.0;
                 std::from_chars(text.data(), text.data() + text.size(), value);
                 benchmark::DoNotOptimize(value);
                 std::array<char, 32> buffer;
-                const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), press.numbers[i],
-                                                   std::chars_format::general, 15);
+                const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
+                                                   press.numbers[i], std::chars_format::general, 15);
                 benchmark::DoNotOptimize(buffer.data());
                 benchmark::DoNotOptimize(written.ptr);
                 benchmark::ClobberMemory();
@@ -146,7 +146,8 @@ void BM_PressFullWidth(benchmark::State &state)
     const QString magnification = QStringLiteral("４１");
     for (auto _ : state) {
         for (const quorrin::ResultLineStep &step : quorrin::kResultLines) {
-            QString line = step.compute(step.input == quorrin::LineInput::Aperture ? aperture : magnification);
+            QString line =
+                step.compute(step.input == quorrin::LineInput::Aperture ? aperture : magnification);
             benchmark::DoNotOptimize(line);
         }
     }
@@ -163,7 +164,7 @@ class PressTimes : public benchmark::ConsoleReporter
 {
 public:
     // Colours only on a terminal, so that the figures can be read from a pipe.
-    PressTimes() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+    PressTimes() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) { }
 
     void ReportRuns(const std::vector<Run> &runs) override
     {
@@ -171,7 +172,8 @@ public:
             if (run.error_occurred)
                 continue;
             const std::string name = run.run_name.function_name;
-            const double perPress = run.GetAdjustedCPUTime() * nanosecondsPer(run.time_unit) / pressesPerIteration(name);
+            const double perPress =
+                run.GetAdjustedCPUTime() * nanosecondsPer(run.time_unit) / pressesPerIteration(name);
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
                 m_median[name] = perPress;
             else if (run.run_type == Run::RT_Iteration) {
@@ -230,7 +232,8 @@ int main(int argc, char **argv)
     const double press = reporter.perPressNs("BM_Press");
     const double bare = reporter.perPressNs("BM_BareConversions");
     if (press > 0.0 && bare > 0.0)
-        std::printf("formulas_press_ns=%.1f formulas_bare_ns=%.1f formulas_ratio=%.3f\n", press, bare, press / bare);
+        std::printf("formulas_press_ns=%.1f formulas_bare_ns=%.1f formulas_ratio=%.3f\n", press, bare,
+                    press / bare);
     if (const double fullWidth = reporter.perPressNs("BM_PressFullWidth"); fullWidth > 0.0)
         std::printf("formulas_full_width_press_ns=%.1f\n", fullWidth);
     return 0;

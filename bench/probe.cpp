@@ -320,7 +320,8 @@ private:
         TrackedWindow window;
         XSelectInput(m_display, id, PropertyChangeMask | ExposureMask);
         XWindowAttributes attributes;
-        window.exposed = XGetWindowAttributes(m_display, id, &attributes) && attributes.map_state != IsUnmapped;
+        window.exposed =
+            XGetWindowAttributes(m_display, id, &attributes) && attributes.map_state != IsUnmapped;
         window.damage = XDamageCreate(m_display, id, XDamageReportRawRectangles);
         window.painted = XCreateRegion();
         window.matches = matches(id);
@@ -355,8 +356,8 @@ private:
         unsigned long left = 0;
         unsigned char *data = nullptr;
         if (XGetWindowProperty(m_display, id, name, 0, 4096, False, type, &actualType, &format, &items, &left,
-                               &data) != Success
-            || !data)
+                               &data) != Success ||
+            !data)
             return std::nullopt;
         std::string value;
         if (actualType == type && format == 8)
@@ -397,8 +398,8 @@ private:
 
 bool saveSnapshot(Display *display, Window window, int width, int height, const std::string &path)
 {
-    XImage *image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                              AllPlanes, ZPixmap);
+    XImage *image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (!image)
         return false;
     auto channel = [](unsigned long pixel, unsigned long mask) {
@@ -474,14 +475,15 @@ int main(int argc, char *argv[])
     const int spawnError =
         posix_spawnp(&pid, options.command[0], nullptr, nullptr, options.command.data(), environ);
     if (spawnError != 0) {
-        std::fprintf(stderr, "quorrin-probe: cannot start %s: %s\n", options.command[0], std::strerror(spawnError));
+        std::fprintf(stderr, "quorrin-probe: cannot start %s: %s\n", options.command[0],
+                     std::strerror(spawnError));
         return 1;
     }
     gChild = pid;
     watcher.setExpectedPid(pid);
 
-    const auto deadline = start + std::chrono::duration_cast<Clock::duration>(
-                                      std::chrono::duration<double>(options.timeoutSeconds));
+    const auto deadline = start +
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.timeoutSeconds));
     std::optional<Clock::time_point> firstFrame;
     pollfd connection{ConnectionNumber(display), POLLIN, 0};
     while (!firstFrame) {
