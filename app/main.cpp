@@ -3,6 +3,7 @@
 #include "ui/form1.h"
 
 #include <QApplication>
+#include <QIcon>
 
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +36,8 @@ int main(int /*argc*/, char *argv[])
     previousHandler = qInstallMessageHandler(startupMessageHandler);
     QApplication app(qtArgumentCount, argv);
     qInstallMessageHandler(previousHandler);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/org.example.Quorrin.png")));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Quorrin"));
 
     quorrin::ui::Form1 window;
     window.show();

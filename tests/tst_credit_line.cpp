@@ -1,6 +1,7 @@
 // The credit line: the copy of the author's name stepping across the name,
 // and the home-page link with its pointer, tooltip and browser launch.
 #include "formfixture.h"
+#include "ui/cachedlabel.h"
 #include "ui/face.h"
 
 #include <QAccessible>
@@ -24,6 +25,8 @@ private slots:
     void timer_drives_the_copy();
     void a_step_repaints_only_where_the_copy_was_and_is();
     void copy_uses_the_highlight_text_colour_and_both_labels_paint_no_background();
+    void cached_labels_draw_what_plain_labels_draw_data();
+    void cached_labels_draw_what_plain_labels_draw();
     void link_caption_tooltip_and_focus();
     void face_pointer_only_over_the_link();
     void face_icon_has_two_images();
@@ -163,6 +166,69 @@ void TestCreditLine::copy_uses_the_highlight_text_colour_and_both_labels_paint_n
         QCOMPARE(image.pixelColor(0, 0), QColor(Qt::magenta));
         QCOMPARE(image.pixelColor(image.width() - 1, image.height() - 1), QColor(Qt::magenta));
     }
+}
+
+namespace {
+
+QImage rendered(QWidget &label)
+{
+    QImage image(label.size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    label.render(&image);
+    return image;
+}
+
+// The largest difference in any colour channel of any pixel.
+int largestDifference(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return 255;
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q))});
+        }
+    }
+    return largest;
+}
+
+} // namespace
+
+void TestCreditLine::cached_labels_draw_what_plain_labels_draw_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("changedTo"); // empty: not changed after the first paint
+    QTest::addColumn<int>("role");
+
+    QTest::newRow("name") << "Yoxa" << QString() << int(QPalette::WindowText);
+    QTest::newRow("copy in highlight text") << "Yoxa" << QString() << int(QPalette::HighlightedText);
+    QTest::newRow("Chinese caption") << u"作者: "_s << QString() << int(QPalette::WindowText);
+    QTest::newRow("text changed after a paint") << "Yoxa" << u"作者: "_s << int(QPalette::WindowText);
+}
+
+void TestCreditLine::cached_labels_draw_what_plain_labels_draw()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, changedTo);
+    QFETCH(int, role);
+
+    const auto window = makeWindow();
+    const QFont font = control(*window, "Label17")->font();
+    quorrin::ui::CachedLabel cached(text);
+    QLabel plain(changedTo.isEmpty() ? text : changedTo);
+    for (QLabel *label : {static_cast<QLabel *>(&cached), &plain}) {
+        label->setFont(font);
+        label->setForegroundRole(QPalette::ColorRole(role));
+        label->resize(33, 17);
+    }
+    rendered(cached);
+    if (!changedTo.isEmpty())
+        cached.setText(changedTo);
+    // Text blended through a transparent pixmap may round an edge pixel differently.
+    QCOMPARE_LE(largestDifference(rendered(cached), rendered(plain)), 2);
 }
 
 void TestCreditLine::link_caption_tooltip_and_focus()

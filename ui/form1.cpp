@@ -1,6 +1,7 @@
 #include "ui/form1.h"
 
 #include "calc/telescope.h"
+#include "ui/cachedlabel.h"
 #include "ui/face.h"
 #include "ui/fonts.h"
 #include "ui/groupframe.h"
@@ -61,7 +62,7 @@ QWidget *makeControl(const ControlSpec &spec, QWidget *parent)
     case ControlKind::Label:
         if (spec.id == ControlId::Label13)
             return new LinkLabel(parent);
-        return new QLabel(fixedText(spec), parent);
+        return new CachedLabel(fixedText(spec), parent);
     }
     Q_UNREACHABLE();
 }
