@@ -4,11 +4,15 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QPixmap>
 
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
+
+// The application icon, as the window shows it (tools/render-icon.sh makes it).
+#include "app/quorrin-icon.xpm"
 
 QtMessageHandler previousHandler = nullptr;
 
@@ -36,7 +40,7 @@ int main(int /*argc*/, char *argv[])
     previousHandler = qInstallMessageHandler(startupMessageHandler);
     QApplication app(qtArgumentCount, argv);
     qInstallMessageHandler(previousHandler);
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/org.example.Quorrin.png")));
+    QApplication::setWindowIcon(QIcon(QPixmap(quorrin_icon_xpm)));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Quorrin"));
 
     quorrin::ui::Form1 window;

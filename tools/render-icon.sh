@@ -8,3 +8,9 @@ icons=data/icons/hicolor
 rsvg-convert --width 48 --height 48 --format png \
     --output "$icons/48x48/apps/org.example.Quorrin.png" \
     "$icons/scalable/apps/org.example.Quorrin.svg"
+
+# The window's own copy, as XPM: Qt reads it without looking for image-format
+# plugins, which would cost the window about a millisecond at start-up.
+# Needs ImageMagick; XPM has no partial transparency, so the edge is cut at half.
+convert "$icons/48x48/apps/org.example.Quorrin.png" -channel A -threshold 50% +channel xpm:- |
+    sed 's/^static .*\[\] = {/static const char *const quorrin_icon_xpm[] = {/' > app/quorrin-icon.xpm
