@@ -23,6 +23,16 @@ template<typename T = QWidget> T *control(const QWidget &window, const char *nam
     return widget;
 }
 
+// A window whose link starts nothing, shown and asked to become active;
+// the caller waits for that with QTest::qWaitForWindowActive.
+inline std::unique_ptr<ui::Form1> showWindow()
+{
+    auto window = std::make_unique<ui::Form1>([](const ui::BrowserCommand &) { return true; });
+    window->show();
+    window->activateWindow();
+    return window;
+}
+
 // What a message box showed before it was closed with its own OK button.
 struct SeenBox
 {

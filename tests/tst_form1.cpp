@@ -124,9 +124,7 @@ void TestForm1::initTestCase()
 
 void TestForm1::init()
 {
-    window = std::make_unique<Form1>([](const quorrin::ui::BrowserCommand &) { return true; });
-    window->show();
-    window->activateWindow();
+    window = quorrin::test::showWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
 }
 

@@ -39,9 +39,7 @@ private:
 
 void TestForm1Abuse::init()
 {
-    window = std::make_unique<Form1>([](const quorrin::ui::BrowserCommand &) { return true; });
-    window->show();
-    window->activateWindow();
+    window = quorrin::test::showWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
 }
 
