@@ -13,6 +13,7 @@ packages=(
     clang libclang-rt-14-dev     # the sanitizer build and the fuzzer (libFuzzer)
     clang-format clang-tidy      # static checks
     dpkg-dev                     # dpkg-shlibdeps, for the Debian package's dependencies
+    file                         # CPack DEB runs file(1) to find the binaries for dpkg-shlibdeps
     appstream desktop-file-utils # validate the metainfo and the desktop entry
     librsvg2-bin                 # rsvg-convert, for tools/render-icon.sh
     "$@"
