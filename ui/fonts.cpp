@@ -13,23 +13,13 @@ namespace {
 constexpr char32_t kReturnLeftArrow = 0x2B90; // ⮐, what "@" shows in Wingdings 3
 constexpr char32_t kDownwardsCornerArrow = 0x21B5; // ↵, found in most text fonts
 
-struct FcPatternDeleter
+// Owns a fontconfig object and frees it with fontconfig's own destroy function.
+template<typename T, void (*destroy)(T *)> struct FcDeleter
 {
-    void operator()(FcPattern *p) const { FcPatternDestroy(p); }
+    void operator()(T *object) const { destroy(object); }
 };
-struct FcFontSetDeleter
-{
-    void operator()(FcFontSet *s) const { FcFontSetDestroy(s); }
-};
-struct FcObjectSetDeleter
-{
-    void operator()(FcObjectSet *s) const { FcObjectSetDestroy(s); }
-};
-struct FcCharSetDeleter
-{
-    void operator()(FcCharSet *s) const { FcCharSetDestroy(s); }
-};
-using PatternPtr = std::unique_ptr<FcPattern, FcPatternDeleter>;
+template<typename T, void (*destroy)(T *)> using FcPtr = std::unique_ptr<T, FcDeleter<T, destroy>>;
+using PatternPtr = FcPtr<FcPattern, FcPatternDestroy>;
 
 QString familyOf(FcPattern *pattern)
 {
@@ -42,12 +32,12 @@ QString familyOf(FcPattern *pattern)
 // One question to fontconfig: which family has this character? Empty if none.
 QString familyWithCharacter(char32_t character)
 {
-    std::unique_ptr<FcCharSet, FcCharSetDeleter> charset(FcCharSetCreate());
+    FcPtr<FcCharSet, FcCharSetDestroy> charset(FcCharSetCreate());
     FcCharSetAddChar(charset.get(), character);
     PatternPtr pattern(FcPatternCreate());
     FcPatternAddCharSet(pattern.get(), FC_CHARSET, charset.get());
-    std::unique_ptr<FcObjectSet, FcObjectSetDeleter> objects(FcObjectSetBuild(FC_FAMILY, nullptr));
-    std::unique_ptr<FcFontSet, FcFontSetDeleter> fonts(FcFontList(nullptr, pattern.get(), objects.get()));
+    FcPtr<FcObjectSet, FcObjectSetDestroy> objects(FcObjectSetBuild(FC_FAMILY, nullptr));
+    FcPtr<FcFontSet, FcFontSetDestroy> fonts(FcFontList(nullptr, pattern.get(), objects.get()));
     if (!fonts || fonts->nfont == 0)
         return {};
     return familyOf(fonts->fonts[0]);

@@ -7,7 +7,6 @@
 #include "ui/groupframe.h"
 #include "ui/linklabel.h"
 
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -126,12 +125,8 @@ Form1::Controls Form1::buildControls()
         controls[static_cast<std::size_t>(spec.id)] = widget;
     }
 
-    Frame1 = static_cast<QGroupBox *>(control(ControlId::Frame1));
-    Frame2 = static_cast<QGroupBox *>(control(ControlId::Frame2));
     Text1 = static_cast<QLineEdit *>(control(ControlId::Text1));
     Text2 = static_cast<QLineEdit *>(control(ControlId::Text2));
-    Text3 = {static_cast<QLineEdit *>(control(ControlId::Text3_0)),
-             static_cast<QLineEdit *>(control(ControlId::Text3_1))};
     Command1 = static_cast<QPushButton *>(control(ControlId::Command1));
     Text4 = static_cast<QLineEdit *>(control(ControlId::Text4));
     Text5 = static_cast<QLineEdit *>(control(ControlId::Text5));
@@ -139,7 +134,6 @@ Form1::Controls Form1::buildControls()
     Text7 = static_cast<QLineEdit *>(control(ControlId::Text7));
     Text8 = static_cast<QLineEdit *>(control(ControlId::Text8));
     Label13 = static_cast<LinkLabel *>(control(ControlId::Label13));
-    Label15 = static_cast<QLabel *>(control(ControlId::Label15));
     Label16 = static_cast<QLabel *>(control(ControlId::Label16));
     Label17 = static_cast<QLabel *>(control(ControlId::Label17));
     return controls;

@@ -18,7 +18,6 @@
 #include <array>
 #include <functional>
 
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -54,11 +53,8 @@ private:
     void showFailure();
     void placeLabel16(const QRect &twips);
 
-    QGroupBox *Frame1 = nullptr;
-    QGroupBox *Frame2 = nullptr;
     QLineEdit *Text1 = nullptr;
     QLineEdit *Text2 = nullptr;
-    std::array<QLineEdit *, 2> Text3 = {};
     QPushButton *Command1 = nullptr;
     QLineEdit *Text4 = nullptr;
     QLineEdit *Text5 = nullptr;
@@ -66,7 +62,6 @@ private:
     QLineEdit *Text7 = nullptr;
     QLineEdit *Text8 = nullptr;
     LinkLabel *Label13 = nullptr;
-    QLabel *Label15 = nullptr;
     QLabel *Label16 = nullptr;
     QLabel *Label17 = nullptr;
     QTimer *Timer1 = nullptr;
