@@ -130,39 +130,44 @@ QList<double> randomDoubles()
     return inputs;
 }
 
-// A selection of the hardest-to-round arguments of the natural logarithm in
-// double precision, from Vincent Lefèvre's published list of 6606 cases with
-// up to 64 identical bits after the rounding bit (hrcases-explog,
-// https://www.vinc17.net/research/testlibm/).
+// The hardest-to-round arguments of the natural logarithm in double
+// precision: first the worst case Lefèvre and Muller published for it
+// (2^678 · 1.0110001010101000100001100001001101100010100110110110 in binary,
+// whose logarithm has 64 identical bits after the rounding bit: hard for the
+// directed roundings), then a selection from Vincent Lefèvre's list of 6606
+// cases with up to 64 identical bits after the rounding bit (hrcases-explog,
+// https://www.vinc17.net/research/testlibm/), among them arguments whose
+// logarithm lies within 2^-57 units in the last place of a midpoint.
 QList<double> hardestToRound()
 {
     return {
-        0x1.a6ae5142326b5p+0,  0x1.a6ba95b1520f9p+0,  0x1.a702b2ce91b3p+0,   0x1.a775c6c1d8d3ep+0,
-        0x1.b072ab04ee9bfp+0,  0x1.c877cba59d0acp+0,  0x1.bbfff9457d5c3p+0,  0x1.bdfbc244c2cfep+0,
-        0x1.befeb75414206p+0,  0x1.c19bdd1656c31p+0,  0x1.c9f6ad292698fp+0,  0x1.b188600086feep+0,
-        0x1.1e852e6951306p+1,  0x1.1f1f3da2014bbp+1,  0x1.21e133699fd0fp+1,  0x1.dafdb40362537p+0,
-        0x1.000976581ce4ep+1,  0x1.009ea32637a95p+1,  0x1.01387a8e4eb77p+1,  0x1.03e90f7831304p+1,
-        0x1.2c86090791524p+1,  0x1.3fa2991e8c0c2p+1,  0x1.3fe609662ffe9p+1,  0x1.0423e646cec3fp+1,
-        0x1.967e2d739876bp+1,  0x1.992cf056fea69p+1,  0x1.dacc581d105a4p+1,  0x1.ffcd1f1e0c16fp+1,
-        0x1.006057e9892f7p+2,  0x1.2d26e1ebebee6p+2,  0x1.45ac1494a8454p+2,  0x1.94a11eb4a79dfp+2,
-        0x1.39e3e05fe5f35p+3,  0x1.879c73969a24ap+3,  0x1.0af4fba7063b8p+4,  0x1.84a5538257275p+4,
-        0x1.0bb1747d46314p+5,  0x1.a52e3d620c568p+5,  0x1.186e96b6dca56p+6,  0x1.b511b4be9cc84p+6,
-        0x1.08fa8af9c8957p+7,  0x1.3eaf35955d798p+7,  0x1.15956b273c365p+8,  0x1.cc9952467a0b3p+8,
-        0x1.07598f4a78f02p+9,  0x1.e49ae881bd468p+9,  0x1.38a3dbb5a6a4fp+10, 0x1.abbc7fcf03f06p+10,
-        0x1.1e88509f96c39p+11, 0x1.6f6cc943605c5p+11, 0x1.a455a70c31d8p+13,  0x1.f63e8a05c6055p+14,
-        0x1.467cb238723a1p+15, 0x1.561031d4db97cp+16, 0x1.9926786ab547fp+17, 0x1.51335f6f0989cp+18,
-        0x1.7d822b508bb3bp+20, 0x1.030e55494b195p+21, 0x1.5106c15d1fc3fp+22, 0x1.0c33ca7236f2fp+23,
-        0x1.30dafba546295p+24, 0x1.70945ecdc0194p+28, 0x1.187473f1019f6p+31, 0x1.69f42533c22b5p+32,
-        0x1.8e27f4f0e6c74p+34, 0x1.deab16bf0cba3p+37, 0x1.b61a3bd0deacp+39,  0x1.a6004162f2b8cp+45,
-        0x1.06432c312893cp+0,  0x1.07ee93e930d6cp+0,  0x1.fff7e0647da9ap-1,  0x1.ff84cc30e14cp-1,
-        0x1.000db08cd3d03p+0,  0x1.007e5ad1cee92p+0,  0x1.fffc22dd1b8c2p-1,  0x1.fff85240a6631p-1,
-        0x1.0000c97bf04d4p+0,  0x1.0006cb04d6d8fp+0,  0x1.ffffc545224dcp-1,  0x1.ffff805263139p-1,
-        0x1.000058d911886p+0,  0x1.00007b6aa654bp+0,  0x1.ffffff7b84116p-1,  0x1.fffffe776dca5p-1,
-        0x1.000000c8909d1p+0,  0x1.000007e1b5639p+0,  0x1.fffffff76da17p-1,  0x1.ffffff83384b8p-1,
-        0x1.0000000852f22p+0,  0x1.0000007e29c74p+0,  0x1.ffffffff5816ap-1,  0x1.fffffff8056e6p-1,
-        0x1.0000000096791p+0,  0x1.00000007e9a68p+0,  0x1.fffffffff78p-1,    0x1.fffffffff73p-1,
-        0x1.fffffffffbb27p-1,  0x1.fffffffff8005p-1,  0x1.0000000000801p+0,  0x1.0000000007fffp+0,
-        0x1.ffffffffffb27p-1,  0x1.ffffffffff805p-1,  0x1.000000000008p+0,   0x1.00000000000fp+0,
+        0x1.62a88613629b6p+678, 0x1.a6ae5142326b5p+0,  0x1.a6ba95b1520f9p+0,  0x1.a702b2ce91b3p+0,
+        0x1.a775c6c1d8d3ep+0,   0x1.b072ab04ee9bfp+0,  0x1.c877cba59d0acp+0,  0x1.bbfff9457d5c3p+0,
+        0x1.bdfbc244c2cfep+0,   0x1.befeb75414206p+0,  0x1.c19bdd1656c31p+0,  0x1.c9f6ad292698fp+0,
+        0x1.b188600086feep+0,   0x1.1e852e6951306p+1,  0x1.1f1f3da2014bbp+1,  0x1.21e133699fd0fp+1,
+        0x1.dafdb40362537p+0,   0x1.000976581ce4ep+1,  0x1.009ea32637a95p+1,  0x1.01387a8e4eb77p+1,
+        0x1.03e90f7831304p+1,   0x1.2c86090791524p+1,  0x1.3fa2991e8c0c2p+1,  0x1.3fe609662ffe9p+1,
+        0x1.0423e646cec3fp+1,   0x1.967e2d739876bp+1,  0x1.992cf056fea69p+1,  0x1.dacc581d105a4p+1,
+        0x1.ffcd1f1e0c16fp+1,   0x1.006057e9892f7p+2,  0x1.2d26e1ebebee6p+2,  0x1.45ac1494a8454p+2,
+        0x1.94a11eb4a79dfp+2,   0x1.39e3e05fe5f35p+3,  0x1.879c73969a24ap+3,  0x1.0af4fba7063b8p+4,
+        0x1.84a5538257275p+4,   0x1.0bb1747d46314p+5,  0x1.a52e3d620c568p+5,  0x1.186e96b6dca56p+6,
+        0x1.b511b4be9cc84p+6,   0x1.08fa8af9c8957p+7,  0x1.3eaf35955d798p+7,  0x1.15956b273c365p+8,
+        0x1.cc9952467a0b3p+8,   0x1.07598f4a78f02p+9,  0x1.e49ae881bd468p+9,  0x1.38a3dbb5a6a4fp+10,
+        0x1.abbc7fcf03f06p+10,  0x1.1e88509f96c39p+11, 0x1.6f6cc943605c5p+11, 0x1.a455a70c31d8p+13,
+        0x1.f63e8a05c6055p+14,  0x1.467cb238723a1p+15, 0x1.561031d4db97cp+16, 0x1.9926786ab547fp+17,
+        0x1.51335f6f0989cp+18,  0x1.7d822b508bb3bp+20, 0x1.030e55494b195p+21, 0x1.5106c15d1fc3fp+22,
+        0x1.0c33ca7236f2fp+23,  0x1.30dafba546295p+24, 0x1.70945ecdc0194p+28, 0x1.187473f1019f6p+31,
+        0x1.69f42533c22b5p+32,  0x1.8e27f4f0e6c74p+34, 0x1.deab16bf0cba3p+37, 0x1.b61a3bd0deacp+39,
+        0x1.a6004162f2b8cp+45,  0x1.06432c312893cp+0,  0x1.07ee93e930d6cp+0,  0x1.fff7e0647da9ap-1,
+        0x1.ff84cc30e14cp-1,    0x1.000db08cd3d03p+0,  0x1.007e5ad1cee92p+0,  0x1.fffc22dd1b8c2p-1,
+        0x1.fff85240a6631p-1,   0x1.0000c97bf04d4p+0,  0x1.0006cb04d6d8fp+0,  0x1.ffffc545224dcp-1,
+        0x1.ffff805263139p-1,   0x1.000058d911886p+0,  0x1.00007b6aa654bp+0,  0x1.ffffff7b84116p-1,
+        0x1.fffffe776dca5p-1,   0x1.000000c8909d1p+0,  0x1.000007e1b5639p+0,  0x1.fffffff76da17p-1,
+        0x1.ffffff83384b8p-1,   0x1.0000000852f22p+0,  0x1.0000007e29c74p+0,  0x1.ffffffff5816ap-1,
+        0x1.fffffff8056e6p-1,   0x1.0000000096791p+0,  0x1.00000007e9a68p+0,  0x1.fffffffff78p-1,
+        0x1.fffffffff73p-1,     0x1.fffffffffbb27p-1,  0x1.fffffffff8005p-1,  0x1.0000000000801p+0,
+        0x1.0000000007fffp+0,   0x1.ffffffffffb27p-1,  0x1.ffffffffff805p-1,  0x1.000000000008p+0,
+        0x1.00000000000fp+0,
     };
 }
 
