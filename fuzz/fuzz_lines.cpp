@@ -16,9 +16,16 @@
 //   and 5;
 // - a line is produced only from a text that reads as a number;
 // - the only exception that leaves calc/ is CalculationFailure (any other one
-//   ends the process).
+//   ends the process);
+// - quorrin::Ln, and its accurate phase alone, agree with GNU MPFR's mpfr_log
+//   (53 bits, round to nearest) bit for bit: on D ÷ 6 for every aperture that
+//   reads as a positive number, and on the input's first eight bytes taken
+//   as a double, so that every double is within the fuzzer's reach.
+#include "calc/ln.h"
 #include "calc/numbers.h"
 #include "calc/telescope.h"
+
+#include <mpfr.h>
 
 #include <QByteArrayView>
 #include <QLocale>
@@ -248,6 +255,37 @@ void checkLines(const QString &aperture, const QString &magnification)
     }
 }
 
+void checkLn(double x)
+{
+    if (!(x > 0.0) || std::isinf(x))
+        return;
+    mpfr_t reference;
+    mpfr_init2(reference, 53);
+    mpfr_set_d(reference, x, MPFR_RNDN);
+    mpfr_log(reference, reference, MPFR_RNDN);
+    const auto expected = std::bit_cast<std::uint64_t>(mpfr_get_d(reference, MPFR_RNDN));
+    mpfr_clear(reference);
+    const double fast = quorrin::Ln(x);
+    const double accurate = quorrin::detail::LnAccurate(x);
+    if (std::bit_cast<std::uint64_t>(fast) != expected ||
+        std::bit_cast<std::uint64_t>(accurate) != expected) {
+        std::fprintf(stderr, "\n*** check failed: ln(%a) is %a (accurate phase %a), MPFR says %a\n", x, fast,
+                     accurate, std::bit_cast<double>(expected));
+        std::abort();
+    }
+}
+
+void checkLogarithms(QByteArrayView bytes, const QString &aperture)
+{
+    if (const std::optional<double> d = parseNumber(aperture))
+        checkLn(*d / 6.0);
+    std::array<char, sizeof(double)> raw{};
+    if (bytes.size() >= qsizetype(raw.size())) {
+        std::memcpy(raw.data(), bytes.data(), raw.size());
+        checkLn(std::fabs(std::bit_cast<double>(raw)));
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int * /*argc*/, char *** /*argv*/)
@@ -267,5 +305,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
     checkParse(aperture);
     checkParse(magnification);
     checkLines(aperture, magnification);
+    checkLogarithms(bytes, aperture);
     return 0;
 }
