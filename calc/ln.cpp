@@ -6,7 +6,7 @@
 // exact and at most 2^-8 in magnitude.
 //
 // The fast phase evaluates this in double-double arithmetic with a relative
-// error below 2^-65 and returns its result when that error cannot change the
+// error below 2^-66 and returns its result when that error cannot change the
 // rounding: the rounding test costs two additions. The rest (about one
 // argument in a thousand) goes to the accurate phase, which redoes the sum in
 // fixed point with 192 fractional bits, far more than the 2^-118 that the
@@ -58,7 +58,7 @@ Reduced reduce(double x)
     std::uint64_t significand = bits & kFractionMask;
     int exponent = static_cast<int>(bits >> kSignificandBits) - kExponentBias;
     if (exponent == -kExponentBias) { // subnormal: shift the first set bit into the place of the hidden one
-        const int shift = std::countl_zero(significand) - (63 - kSignificandBits);
+        const int shift = std::countl_zero(significand) - (kLimbBits - 1 - kSignificandBits);
         significand <<= shift;
         exponent = kMinNormalExponent - shift;
     } else {
