@@ -9,6 +9,11 @@
 // report the time of one press; the program prints their ratio at the end as
 //   formulas_press_ns=... formulas_bare_ns=... formulas_ratio=...
 // from the medians of the repetitions (or the means with one repetition).
+//
+// BM_Ln and BM_CLibraryLog time the program's correctly rounded logarithm
+// and the C library's log on the same arguments, for information:
+//   ln_ns=... libc_log_ns=... ln_ratio=...
+#include "calc/ln.h"
 #include "calc/telescope.h"
 
 #include <benchmark/benchmark.h>
@@ -20,9 +25,11 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -154,9 +161,58 @@ void BM_PressFullWidth(benchmark::State &state)
     state.SetItemsProcessed(state.iterations());
 }
 
+// Arguments of the logarithm: D ÷ 6 for apertures of 1 mm to 10 m, spread
+// evenly on a logarithmic scale, and the same number from the whole range of
+// doubles, in a fixed pseudo-random order.
+const std::vector<double> &lnArguments()
+{
+    static const std::vector<double> arguments = [] {
+        std::mt19937_64 random(41);
+        std::uniform_real_distribution<double> apertureExponent(0.0, 4.0);
+        std::uniform_int_distribution<int> binaryExponent(-1074, 1023);
+        std::uniform_real_distribution<double> significand(1.0, 2.0);
+        std::vector<double> built;
+        for (int i = 0; i < 512; ++i)
+            built.push_back(std::pow(10.0, apertureExponent(random)) / 6.0);
+        for (int i = 0; i < 512; ++i)
+            built.push_back(std::ldexp(significand(random), binaryExponent(random)));
+        return built;
+    }();
+    return arguments;
+}
+
+template<double (*Log)(double)> void timeLogarithm(benchmark::State &state)
+{
+    const std::vector<double> &arguments = lnArguments();
+    for (auto _ : state) {
+        for (const double x : arguments) {
+            double result = Log(x);
+            benchmark::DoNotOptimize(result);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(arguments.size()));
+}
+
+double cLibraryLog(double x)
+{
+    return std::log(x);
+}
+
+void BM_Ln(benchmark::State &state)
+{
+    timeLogarithm<&quorrin::Ln>(state);
+}
+
+void BM_CLibraryLog(benchmark::State &state)
+{
+    timeLogarithm<&cLibraryLog>(state);
+}
+
 BENCHMARK(BM_Press);
 BENCHMARK(BM_BareConversions);
 BENCHMARK(BM_PressFullWidth);
+BENCHMARK(BM_Ln);
+BENCHMARK(BM_CLibraryLog);
 
 // Keeps the time of one press of each benchmark, from the median of the
 // repetitions when there are several.
@@ -209,6 +265,8 @@ private:
     }
     static double pressesPerIteration(const std::string &name)
     {
+        if (name == "BM_Ln" || name == "BM_CLibraryLog")
+            return static_cast<double>(lnArguments().size()); // per call
         return name == "BM_PressFullWidth" ? 1.0 : static_cast<double>(kTypicalPresses.size());
     }
 
@@ -236,5 +294,9 @@ int main(int argc, char **argv)
                     press / bare);
     if (const double fullWidth = reporter.perPressNs("BM_PressFullWidth"); fullWidth > 0.0)
         std::printf("formulas_full_width_press_ns=%.1f\n", fullWidth);
+    const double ln = reporter.perPressNs("BM_Ln");
+    const double libcLog = reporter.perPressNs("BM_CLibraryLog");
+    if (ln > 0.0 && libcLog > 0.0)
+        std::printf("ln_ns=%.2f libc_log_ns=%.2f ln_ratio=%.3f\n", ln, libcLog, ln / libcLog);
     return 0;
 }
