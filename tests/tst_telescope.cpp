@@ -190,13 +190,14 @@ void TestTelescope::limiting_magnitude_is_correctly_rounded_data()
     QTest::addColumn<QString>("aperture");
     QTest::addColumn<QString>("expected");
 
-    // Where glibc with FMA rounds ln(D ÷ 6) the other way.
-    QTest::newRow("28.903 mm (glibc with FMA: ...569)") << u"28.903"_s << line3("9.35933648848568");
-    QTest::newRow("255.938 mm (glibc with FMA: ...432)") << u"255.938"_s << line3("14.0952957334321");
+    // Where Debian 12's glibc rounds ln(D ÷ 6) the other way: on processors
+    // with FMA only for 1269.302 mm, on every processor for the others.
     QTest::newRow("1269.302 mm (glibc with FMA: ...205)") << u"1269.302"_s << line3("17.5724466958204");
-    QTest::newRow("1570.943 mm (glibc with FMA: ...977)") << u"1570.943"_s << line3("18.0354240110976");
-    QTest::newRow("1679.059 mm (glibc with FMA: ...533)") << u"1679.059"_s << line3("18.1799516588534");
-    QTest::newRow("1863.439 mm (glibc with FMA: ...264)") << u"1863.439"_s << line3("18.4061977771263");
+    QTest::newRow("28.903 mm (glibc: ...569)") << u"28.903"_s << line3("9.35933648848568");
+    QTest::newRow("255.938 mm (glibc: ...432)") << u"255.938"_s << line3("14.0952957334321");
+    QTest::newRow("1570.943 mm (glibc: ...977)") << u"1570.943"_s << line3("18.0354240110976");
+    QTest::newRow("1679.059 mm (glibc: ...533)") << u"1679.059"_s << line3("18.1799516588534");
+    QTest::newRow("1863.439 mm (glibc: ...264)") << u"1863.439"_s << line3("18.4061977771263");
     // Where size-optimised C libraries differ from glibc: one unit in the last
     // place of a logarithm moves the last digit.
     QTest::newRow("21.6 mm (ln(D / 6) one unit up: ...555)") << u"21.6"_s << line3("8.72689062979554");
