@@ -47,7 +47,8 @@ constexpr int kSignificandBits = 52;
 constexpr int kExponentBias = 1023;
 constexpr int kMinNormalExponent = -1022;
 constexpr int kLimbBits = 64;
-// z = m·r − 1 is held as an integer count of 2^-62.
+// z = m·r − 1 is held as an integer count of 2^-61: at most 2^53 of them,
+// so it converts to a double exactly.
 constexpr int kReducedBits = kSignificandBits + ln_table::kReciprocalBits;
 constexpr double kReducedLimit = 0x1p-8;
 static_assert(ln_table::kMaxReduced <= kReducedLimit,
@@ -57,7 +58,7 @@ struct Reduced
 {
     int exponent; // k
     const Entry *entry;
-    std::int64_t z; // m·r − 1 in units of 2^-62
+    std::int64_t z; // m·r − 1 in units of 2^-61
 };
 
 // x positive and finite, subnormals included.
@@ -76,7 +77,7 @@ Reduced reduce(double x)
     }
     constexpr int kIndexShift = kSignificandBits - ln_table::kIndexBits;
     const Entry &entry = kEntries[(significand >> kIndexShift) & (kEntries.size() - 1)];
-    // Below 2^53 · 2^10, so the product and the difference are exact.
+    // Below 2^53 · 2^9, so the product and the difference are exact.
     const auto product = static_cast<std::int64_t>(significand * entry.reciprocal);
     return {exponent + entry.exponentShift, &entry, product - (std::int64_t{1} << kReducedBits)};
 }
@@ -175,7 +176,7 @@ struct Bounded
 constexpr int kSeriesBits = 190;
 
 // ln(1 + z) / z = Σ (−z)^j / (j + 1), j ≥ 0, in units of 2^-190, for
-// z = reduced·2^-62. Each power of |z| and each quotient is truncated, so
+// z = reduced·2^-61. Each power of |z| and each quotient is truncated, so
 // every term is off by less than 2 units and the truncated tail by less than
 // 2 units more.
 Bounded seriesOverZ(std::int64_t reduced)
@@ -260,7 +261,7 @@ double accurate(const Reduced &r)
 {
     const std::uint64_t n = magnitude(r.z);
     const Bounded series = seriesOverZ(r.z);
-    // |ln(1 + z)| in units of 2^-(62 + 190); below 2^246, and its error below 2^60 units.
+    // |ln(1 + z)| in units of 2^-(61 + 190); below 2^244, and its error below 2^59 units.
     const Bounded log1p{multiply(series.value, n), series.error * n};
     constexpr int kLog1pScale = -(kReducedBits + kSeriesBits);
 
@@ -344,19 +345,17 @@ double Ln(double x)
         return special(x);
     const Reduced r = reduce(x);
 
-    constexpr double kUnit = 0x1p-62; // one unit of Reduced::z
-    const auto zWhole = static_cast<double>(r.z); // |z| <= 2^54 units: off by at most one
-    const double zh = zWhole * kUnit;
-    const double zl = static_cast<double>(r.z - static_cast<std::int64_t>(zWhole)) * kUnit;
+    constexpr double kUnit = 0x1p-61; // one unit of Reduced::z
+    const double z = static_cast<double>(r.z) * kUnit; // exact
 
     // ln(1 + z) = z − z²/2 + z³·(1/3 − z/4 + …)
-    const DoubleDouble square = twoProduct(zh, zh);
+    const DoubleDouble square = twoProduct(z, z);
     // Estrin's scheme: three short chains instead of one long one.
     const double z2 = square.hi;
-    const double tail = ((kC3 + kC4 * zh) + z2 * (kC5 + kC6 * zh)) + (z2 * z2) * (kC7 + kC8 * zh);
-    const double cube = square.hi * zh * tail;
-    const DoubleDouble log1p = twoSum(zh, -0.5 * square.hi);
-    const double log1pLo = log1p.lo + (((zl - 0.5 * square.lo) - zh * zl) + cube);
+    const double tail = ((kC3 + kC4 * z) + z2 * (kC5 + kC6 * z)) + (z2 * z2) * (kC7 + kC8 * z);
+    const double cube = square.hi * z * tail;
+    const DoubleDouble log1p = twoSum(z, -0.5 * square.hi);
+    const double log1pLo = log1p.lo + (cube - 0.5 * square.lo);
 
     // k·ln 2 + ln(1/r): k·kLn2Hi is exact for |k| < 2^11.
     const auto k = static_cast<double>(r.exponent);

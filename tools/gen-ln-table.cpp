@@ -7,7 +7,7 @@
 //   quorrin-gen-ln-table --check calc/ln_table.h   (exit status 1 if it differs)
 //
 // The significand m in [1, 2) of the argument is split into 256 intervals by
-// its first 8 bits after the point. Interval i gets a reciprocal r = R / 1024
+// its first 8 bits after the point. Interval i gets a reciprocal r = R / 512
 // close to 1/m, chosen so that |m·r − 1| is as small as it can be over the
 // whole interval; the first interval takes r = 1 and the last r = 1/2, so
 // that arguments next to 1 (on either side) have no table term at all. From
@@ -33,7 +33,7 @@ static_assert(sizeof(unsigned long) == sizeof(std::uint64_t));
 
 constexpr int kIndexBits = 8;
 constexpr int kEntries = 1 << kIndexBits;
-constexpr int kReciprocalBits = 10; // r = R / 2^10
+constexpr int kReciprocalBits = 9; // r = R / 2^9
 constexpr int kFixedBits = 192; // fractional bits of the fixed-point values
 constexpr int kLimbs = 3;
 constexpr int kLimbBits = 64;
@@ -95,10 +95,10 @@ std::string fixedLimbs(const mpfr_t value)
     return text;
 }
 
-// The largest |m·R/1024 − 1| over m in [low, high).
+// The largest |m·R/512 − 1| over m in [low, high).
 double reducedBound(double low, double high, int reciprocal)
 {
-    const double r = reciprocal / 1024.0;
+    const double r = std::ldexp(reciprocal, -kReciprocalBits);
     return std::max(std::abs(low * r - 1.0), std::abs(high * r - 1.0)); // both exact: few bits
 }
 
@@ -154,7 +154,7 @@ std::string generate()
            "namespace quorrin::ln_table {\n\n"
            "struct Entry\n"
            "{\n"
-           "    std::uint64_t reciprocal; // r = reciprocal / 1024, close to 1 / m\n"
+           "    std::uint64_t reciprocal; // r = reciprocal / 512, close to 1 / m\n"
            "    int exponentShift;        // 1 where the term below has ln 2 taken off\n"
            "    double hi;                // the term ln(1/r) - exponentShift·ln 2 as hi + lo\n"
            "    double lo;\n"
