@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Quorrin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quorrin-calc: the five result lines on standard output, for scripts and
 // machines without a display. Usage: quorrin-calc APERTURE MAGNIFICATION
 #include "calc/telescope.h"

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Quorrin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package with CPack, unpacks it into a temporary root, and
 # checks its files and dependencies and that quorrin-calc runs from there.
 # Usage: test-package.sh BUILD_DIR HAS_WINDOW(YES|NO)

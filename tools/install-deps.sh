@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Quorrin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs, from the Debian archive, whatever of the build and test
 # dependencies is missing. Extra package names may be passed as arguments.
 set -euo pipefail

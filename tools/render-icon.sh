@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Quorrin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders the application icon's 48 × 48 PNG from its SVG (needs rsvg-convert,
 # Debian package librsvg2-bin). Run it after changing the SVG and commit both.
 set -euo pipefail

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Quorrin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, then builds and runs every check, headless:
 #   1. the normal build (gcc) and its tests, the Debian package test included;
 #   2. a clang build with AddressSanitizer and UBSan (build/asan);
