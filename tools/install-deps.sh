@@ -18,6 +18,7 @@ packages=(
     file                         # CPack DEB runs file(1) to find the binaries for dpkg-shlibdeps
     appstream desktop-file-utils # validate the metainfo and the desktop entry
     librsvg2-bin                 # rsvg-convert, for tools/render-icon.sh
+    reuse                        # checks that every file names its copyright and licence
     "$@"
 )
 

@@ -15,6 +15,9 @@ tools/install-deps.sh
 jobs=$(nproc)
 step() { printf '\n==== %s\n' "$*"; }
 
+step "Licences: every file names its copyright and licence (reuse lint)"
+reuse lint
+
 step "Normal build and tests"
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build/test
