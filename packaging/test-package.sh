@@ -36,10 +36,13 @@ files=(
     usr/share/metainfo/$app_id.metainfo.xml
     usr/share/icons/hicolor/scalable/apps/$app_id.svg
     usr/share/icons/hicolor/48x48/apps/$app_id.png
+    usr/share/man/man1/quorrin-calc.1.gz
+    usr/share/doc/quorrin/copyright
+    usr/share/doc/quorrin/changelog.gz
 )
 depends_needed=(libc6 libqt6core6 xdg-utils fonts-wqy-microhei fonts-symbola)
 if [[ $has_window == YES ]]; then
-    files+=(usr/bin/quorrin)
+    files+=(usr/bin/quorrin usr/share/man/man1/quorrin.1.gz)
     depends_needed+=(libqt6widgets6 qt6-qpa-plugins)
 fi
 for file in "${files[@]}"; do

@@ -19,6 +19,7 @@ packages=(
     appstream desktop-file-utils # validate the metainfo and the desktop entry
     librsvg2-bin                 # rsvg-convert, for tools/render-icon.sh
     reuse                        # checks that every file names its copyright and licence
+    mandoc groff                 # lint the manual pages
     "$@"
 )
 
