@@ -20,6 +20,8 @@ packages=(
     librsvg2-bin                 # rsvg-convert, for tools/render-icon.sh
     reuse                        # checks that every file names its copyright and licence
     mandoc groff                 # lint the manual pages
+    lintian devscripts           # Debian's checks of the package; hardening-check
+    mmdebstrap xvfb              # the clean-install check: a minimal Debian 12, a display
     "$@"
 )
 
