@@ -5,6 +5,7 @@
 # checks its files and dependencies and that quorrin-calc runs from there.
 # Usage: test-package.sh BUILD_DIR HAS_WINDOW(YES|NO)
 set -euo pipefail
+umask 022 # the package's folders take their modes from it
 build=$1
 has_window=$2
 
