@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Quorrin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quorrin: the telescope calculator's window. It takes no arguments, not even
 // Qt's own (-style, -platform ...).
 #include "ui/form1.h"

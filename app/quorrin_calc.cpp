@@ -1,5 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Quorrin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quorrin-calc: the five result lines on standard output, for scripts and
-// machines without a display. Usage: quorrin-calc APERTURE MAGNIFICATION
+// machines without a display. Usage: quorrin-calc [--] APERTURE MAGNIFICATION
 #include "calc/telescope.h"
 
 #include <QString>
@@ -12,7 +14,8 @@ namespace {
 constexpr int kFailureStatus = 1;
 constexpr int kUsageStatus = 2;
 
-constexpr const char *kUsage = "Usage: quorrin-calc APERTURE MAGNIFICATION\n"
+constexpr const char *kUsage = "Usage: quorrin-calc [--] APERTURE MAGNIFICATION\n"
+                               "       quorrin-calc --help | --version\n"
                                "Prints the maximum and minimum useful magnification, the limiting visual\n"
                                "magnitude, the resolving angle and the plate scale of a telescope with the\n"
                                "given effective aperture (mm) at the given magnification.\n";
@@ -33,13 +36,19 @@ int main(int argc, char *argv[])
         std::fputs(kUsage, stdout);
         return 0;
     }
-    // Anything else is taken as the two texts exactly as given: "-5" is a number.
-    if (argc != 3) {
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::fputs("quorrin-calc " QUORRIN_VERSION "\n", stdout);
+        return 0;
+    }
+    // "--" ends the options, as careful scripts write it. Anything else is taken
+    // as the two texts exactly as given: "-5" is a number.
+    const int first = argc > 1 && std::strcmp(argv[1], "--") == 0 ? 2 : 1;
+    if (argc - first != 2) {
         std::fputs(kUsage, stderr);
         return kUsageStatus;
     }
-    const QString aperture = QString::fromLocal8Bit(argv[1]);
-    const QString magnification = QString::fromLocal8Bit(argv[2]);
+    const QString aperture = QString::fromLocal8Bit(argv[first]);
+    const QString magnification = QString::fromLocal8Bit(argv[first + 1]);
 
     try {
         for (const quorrin::ResultLineStep &step : quorrin::kResultLines) {

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Quorrin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quorrin-anchor: the cheapest window that shows what Quorrin's window shows
 // at its cheapest: a client area of 312 × 224 px and one label,
 // "作者: Yoxa", in the default font at 9 pt, so that it pays for the Chinese

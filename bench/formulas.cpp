@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Quorrin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One press's work against the bare conversions it cannot do without.
 //
 // BM_Press runs the five result lines for each pair of a table of typical

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Quorrin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quorrin-probe: starts a window program and measures it from outside, through
 // the X server and /proc, never from inside the program.
 //

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Quorrin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text <-> number conversions for the calculator, and the one failure that
 // every calculation step reports.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Quorrin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The five result lines computed from a telescope's effective aperture and
 // the magnification in use. Each function converts its own input text, so a
 // caller may run them one by one and show each line as soon as it exists.

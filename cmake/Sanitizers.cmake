@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Quorrin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # QUORRIN_SANITIZE builds everything with AddressSanitizer (leaks included)
 # and UndefinedBehaviorSanitizer. Any report ends the process with a failure,
 # so a test that triggers one fails. Works with clang and gcc.

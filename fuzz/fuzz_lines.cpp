@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Quorrin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target: arbitrary bytes as the aperture and magnification texts.
 //
 // The input is split at its first NUL byte: what comes before is the aperture,

@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Quorrin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the fuzz target for a bounded time and fails on any finding.
 # Usage: run-fuzzer.sh FUZZER FUZZ_SOURCE_DIR WORK_DIR SECONDS
 # New inputs go to WORK_DIR/corpus (the checked-in corpus is only read),

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Quorrin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package with CPack, unpacks it into a temporary root, and
 # checks its files and dependencies and that quorrin-calc runs from there.
 # Usage: test-package.sh BUILD_DIR HAS_WINDOW(YES|NO)
 set -euo pipefail
+umask 022 # the package's folders take their modes from it
 build=$1
 has_window=$2
 
@@ -34,10 +37,13 @@ files=(
     usr/share/metainfo/$app_id.metainfo.xml
     usr/share/icons/hicolor/scalable/apps/$app_id.svg
     usr/share/icons/hicolor/48x48/apps/$app_id.png
+    usr/share/man/man1/quorrin-calc.1.gz
+    usr/share/doc/quorrin/copyright
+    usr/share/doc/quorrin/changelog.gz
 )
 depends_needed=(libc6 libqt6core6 xdg-utils fonts-wqy-microhei fonts-symbola)
 if [[ $has_window == YES ]]; then
-    files+=(usr/bin/quorrin)
+    files+=(usr/bin/quorrin usr/share/man/man1/quorrin.1.gz)
     depends_needed+=(libqt6widgets6 qt6-qpa-plugins)
 fi
 for file in "${files[@]}"; do

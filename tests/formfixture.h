@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Quorrin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers shared by the window tests: find controls by name, and answer the
 // modal message box that a failed computation opens.
 #pragma once

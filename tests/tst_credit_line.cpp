@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Quorrin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The credit line: the copy of the author's name stepping across the name,
 // and the home-page link with its pointer, tooltip and browser launch.
 #include "formfixture.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Quorrin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: its controls, places, focus order, fonts, and the compute
 // command driven through real clicks and keys.
 #include "formfixture.h"

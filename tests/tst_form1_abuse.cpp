@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Quorrin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window under abuse: huge pastes, control characters, broken UTF-16 and
 // many presses in a row. Every press is answered with lines or the message
 // box, and the event loop keeps turning.

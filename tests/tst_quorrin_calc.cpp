@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Quorrin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command-line companion, run as a separate process.
 #include <QProcess>
 #include <QTest>
@@ -45,6 +47,13 @@ void TestQuorrinCalc::run_data()
     QTest::newRow("bad aperture prints no line") << QStringList{"abc", "41"} << 1 << QString() << message;
     QTest::newRow("--help is not a number when there are two")
         << QStringList{"--help", "41"} << 1 << QString() << message;
+    QTest::newRow("-- ends the options")
+        << QStringList{"--", "-5", "41"} << 1 << u"最大放大倍率=-9 倍\n最小放大倍率=-1 倍\n"_s << message;
+    QTest::newRow("after --, --help is a text")
+        << QStringList{"--", "--help", "41"} << 1 << QString() << message;
+    QTest::newRow("after --, -- is a text") << QStringList{"--", "--", "41"} << 1 << QString() << message;
+    QTest::newRow("--version") << QStringList{"--version"} << 0 << u"quorrin-calc " QUORRIN_VERSION "\n"_s
+                               << QString();
 }
 
 void TestQuorrinCalc::run()
@@ -74,6 +83,9 @@ void TestQuorrinCalc::usage_data()
     QTest::newRow("no arguments") << QStringList{} << 2 << false;
     QTest::newRow("one number") << QStringList{"100"} << 2 << false;
     QTest::newRow("three numbers") << QStringList{"100", "41", "1"} << 2 << false;
+    QTest::newRow("-- and one number") << QStringList{"--", "100"} << 2 << false;
+    QTest::newRow("-- and three numbers") << QStringList{"--", "100", "41", "1"} << 2 << false;
+    QTest::newRow("--version with a number") << QStringList{"--version", "1", "2"} << 2 << false;
 }
 
 void TestQuorrinCalc::usage()
@@ -88,7 +100,7 @@ void TestQuorrinCalc::usage()
     const QByteArray out = process.readAllStandardOutput();
     const QByteArray err = process.readAllStandardError();
     QCOMPARE(process.exitCode(), exitCode);
-    QVERIFY((onStandardOutput ? out : err).startsWith("Usage: quorrin-calc APERTURE MAGNIFICATION"));
+    QVERIFY((onStandardOutput ? out : err).startsWith("Usage: quorrin-calc [--] APERTURE MAGNIFICATION"));
     QVERIFY((onStandardOutput ? err : out).isEmpty());
 }
 

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Quorrin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Static checks: clang-format over every tracked C++ file, then clang-tidy
 # (.clang-tidy) over the project's own sources as BUILD_DIR compiles them;
 # generated files (moc, uic, autogen) are left out. Needs a finished build,

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Quorrin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs, from the Debian archive, whatever of the build and test
 # dependencies is missing. Extra package names may be passed as arguments.
 set -euo pipefail
@@ -17,6 +19,10 @@ packages=(
     file                         # CPack DEB runs file(1) to find the binaries for dpkg-shlibdeps
     appstream desktop-file-utils # validate the metainfo and the desktop entry
     librsvg2-bin                 # rsvg-convert, for tools/render-icon.sh
+    reuse                        # checks that every file names its copyright and licence
+    mandoc groff                 # lint the manual pages
+    lintian devscripts           # Debian's checks of the package; hardening-check
+    mmdebstrap xvfb              # the clean-install check: a minimal Debian 12, a display
     "$@"
 )
 

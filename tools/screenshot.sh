@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Quorrin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes docs/screenshot.png from the real program: starts it on its own X
 # server, types 100 and 41 as a user would, presses the compute button and
 # captures the window.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Quorrin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening the author's home page in a web browser, as a process that is
 // started from an argument list (never through a shell) and then forgotten.
 #pragma once

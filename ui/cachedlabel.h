@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Quorrin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A plain-text label that lays out and draws its text once, into a pixmap,
 // and afterwards only copies that pixmap: the credit line is repainted at
 // every step of its animation, and shaping the text each time would cost

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Quorrin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The face pointer shown over the home-page link: the program's own 16-colour
 // icon, a yellow smiling face, kept as editable XPM images in ui/icons/.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Quorrin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Font choices for the window: one face that shows Simplified Chinese for
 // every control, and the caption of the compute button.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Quorrin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Form1, the program's one window.
 //
 // Its controls are built from the table in ui/layout.h, where every place is

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Quorrin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A group frame whose caption sits on its top border, the border broken
 // under the caption, so the frame's controls may come close to its top.
 #pragma once

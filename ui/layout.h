@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Quorrin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window described as data: one row per control, with its place and
 // size in twips (1/1440 inch), its place in the tab order and its fixed text.
 // Form1 builds its widgets from this table with one loop; twipsToPixels() is

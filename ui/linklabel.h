@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Quorrin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A label that behaves as a link: it reports a click of the left button and
 // offers that press to assistive technology as a link's action.
 #pragma once

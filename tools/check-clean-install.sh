@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Quorrin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Installs the Debian package on a minimal Debian 12, made on the spot with
+# mmdebstrap from the package archive that this machine uses, as Debian's QA
+# does it, and checks that:
+#   - apt installs it together with everything it depends on;
+#   - quorrin-calc 100 41 prints its five lines;
+#   - fontconfig's choice for Simplified Chinese covers Simplified Chinese;
+#   - the window starts (on an Xvfb that runs outside the new system) and
+#     stays up, with nothing on its standard error, no missing-font line;
+#   - apt purge leaves none of the package's files behind.
+# Needs root (sudo is used otherwise), mmdebstrap, Xvfb and the network.
+# Usage: tools/check-clean-install.sh PACKAGE.deb
+set -euo pipefail
+
+inside() {
+    # Run by mmdebstrap inside the new system, with /proc and /dev mounted.
+    export DEBIAN_FRONTEND=noninteractive LC_ALL=C.UTF-8
+    fail() {
+        echo "FAIL: $*" >&2
+        exit 1
+    }
+    step() { printf '\n---- %s\n' "$*"; }
+    local deb=$1 display=$2
+
+    step "apt install $deb"
+    apt-get update -qq
+    apt-get install -y -q --no-install-recommends "$deb" >/tmp/install.log 2>&1 ||
+        { cat /tmp/install.log; fail "apt could not install the package"; }
+    tail -n 3 /tmp/install.log
+    dpkg-query -W -f='${Status} ${Version}\n' quorrin
+
+    step "quorrin-calc 100 41"
+    local expected actual
+    expected='最大放大倍率=171 倍
+最小放大倍率=16 倍
+Quorrin目视极限星等=12.0546218740409 等
+Quorrin分辨角=1.4 角秒
+照相底片上的一毫米代表天空的 100 角秒'
+    actual=$(quorrin-calc 100 41) || fail "quorrin-calc 100 41 exited with $?"
+    echo "$actual"
+    [[ $actual == "$expected" ]] || fail "quorrin-calc 100 41 printed other lines"
+
+    step "fc-match 'sans-serif:lang=zh-cn'"
+    fc-match 'sans-serif:lang=zh-cn'
+    fc-match --format='%{lang}' 'sans-serif:lang=zh-cn' | tr '|' '\n' | grep -qx zh-cn ||
+        fail "the font chosen for Simplified Chinese does not cover it"
+
+    step "the window on display :$display"
+    local runtime pid
+    runtime=$(mktemp -d) # Qt wants a private runtime folder, as a session has
+    DISPLAY=:$display XDG_RUNTIME_DIR=$runtime quorrin 2>/tmp/window.err &
+    pid=$!
+    sleep 5
+    kill -0 "$pid" 2>/dev/null || { cat /tmp/window.err; fail "the window did not stay up"; }
+    kill "$pid"
+    wait "$pid" || true
+    if [[ -s /tmp/window.err ]]; then
+        cat /tmp/window.err
+        fail "the window wrote to its standard error (a missing font, plugin or library)"
+    fi
+    echo "stayed up for 5 s; standard error empty"
+
+    step "apt purge quorrin"
+    dpkg-query -L quorrin >/tmp/files
+    apt-get purge -y -q quorrin >/tmp/purge.log 2>&1 || { cat /tmp/purge.log; fail "apt purge failed"; }
+    ! dpkg-query -W -f='${db:Status-Abbrev}' quorrin 2>/dev/null | grep -q . ||
+        fail "dpkg still knows the package: $(dpkg-query -W -f='${db:Status-Abbrev}' quorrin)"
+    local left=0 path
+    while read -r path; do
+        [[ -e $path || -L $path ]] || continue
+        # A folder may stay if another package owns it too.
+        [[ -d $path && ! -L $path ]] && dpkg-query -S "$path" >/dev/null 2>&1 && continue
+        echo "left behind: $path"
+        left=1
+    done </tmp/files
+    [[ $left -eq 0 ]] || fail "apt purge left files of the package behind"
+    echo "nothing of the package is left"
+}
+
+if [[ ${1:-} == --inside ]]; then
+    shift
+    inside "$@"
+    exit
+fi
+
+deb=$(realpath "${1:?usage: tools/check-clean-install.sh PACKAGE.deb}")
+[[ -f $deb ]] || { echo "no such package: $deb" >&2; exit 2; }
+if [[ $(id -u) -ne 0 ]]; then
+    exec sudo "$0" "$deb"
+fi
+started=$(date +%s)
+
+work=$(mktemp -d)
+xvfb_pid=""
+cleanup() {
+    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The window draws on an Xvfb outside the new system; the chroot reaches it
+# through the abstract socket, which a chroot shares with this machine.
+exec {display_fd}<> <(:)
+Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+read -r -t 30 display <&"$display_fd" || { cat "$work/xvfb.log"; echo "FAIL: Xvfb did not start" >&2; exit 1; }
+
+# The package archive this machine uses: its enabled apt sources.
+sources=()
+for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
+    [[ -s $file ]] && sources+=("$file")
+done
+
+mmdebstrap --variant=apt --mode=root --format=directory \
+    --customize-hook="upload '$deb' /tmp/$(basename "$deb")" \
+    --customize-hook="upload '$(realpath "$0")' /tmp/check-clean-install.sh" \
+    --customize-hook="chroot \"\$1\" bash /tmp/check-clean-install.sh --inside /tmp/$(basename "$deb") $display" \
+    bookworm "$work/root" "${sources[@]}"
+
+echo "== clean install, run and purge passed in $(($(date +%s) - started)) s"
