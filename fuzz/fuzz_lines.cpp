@@ -19,9 +19,9 @@
 //   ends the process).
 #include "calc/numbers.h"
 #include "calc/telescope.h"
+#include "ui/calctext.h"
 
 #include <QByteArrayView>
-#include <QLocale>
 #include <QString>
 
 #include <algorithm>
@@ -150,7 +150,7 @@ std::optional<double> referenceParse(std::string_view text, const QString &origi
 std::optional<double> parseNumber(const QString &text)
 {
     try {
-        return quorrin::ParseNumber(text);
+        return quorrin::ParseNumber(quorrin::toCalcText(text));
     } catch (const quorrin::CalculationFailure &) {
         return std::nullopt;
     }
@@ -238,7 +238,7 @@ void checkLines(const QString &aperture, const QString &magnification)
         const QString &text = step.input == quorrin::LineInput::Aperture ? aperture : magnification;
         QString line;
         try {
-            line = step.compute(text);
+            line = quorrin::fromCalcText(step.compute(quorrin::toCalcText(text), u'.'));
         } catch (const quorrin::CalculationFailure &) {
             return; // a run stops at its first failure
         }
@@ -249,13 +249,6 @@ void checkLines(const QString &aperture, const QString &magnification)
 }
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int * /*argc*/, char *** /*argv*/)
-{
-    // "," is then no decimal separator, and the simple reader needs none.
-    QLocale::setDefault(QLocale::c());
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
 {

@@ -1,5 +1,6 @@
 // The five result lines: order of operations, rounding, and where a run stops.
 #include "calc/telescope.h"
+#include "ui/calctext.h"
 
 #include <QLocale>
 #include <QTest>
@@ -14,9 +15,12 @@ QStringList runLines(const QString &aperture, const QString &magnification, bool
 {
     QStringList produced;
     failed = false;
+    const char16_t decimalSeparator = quorrin::decimalSeparatorOf(QLocale());
     try {
-        for (const quorrin::ResultLineStep &step : quorrin::kResultLines)
-            produced << step.compute(step.input == quorrin::LineInput::Aperture ? aperture : magnification);
+        for (const quorrin::ResultLineStep &step : quorrin::kResultLines) {
+            const QString &text = step.input == quorrin::LineInput::Aperture ? aperture : magnification;
+            produced << quorrin::fromCalcText(step.compute(quorrin::toCalcText(text), decimalSeparator));
+        }
     } catch (const quorrin::CalculationFailure &) {
         failed = true;
     }
