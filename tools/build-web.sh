@@ -41,7 +41,7 @@ rm -rf "$out"
 mkdir -p "$out"
 em++ "${flags[@]}" "${sources[@]}" -o "$out/quorrin.js" \
     -sENVIRONMENT=web -sMODULARIZE -sEXPORT_NAME=createQuorrin -sFILESYSTEM=0 \
-    -sDYNAMIC_EXECUTION=0 -sEXPORTED_FUNCTIONS=_quorrin_compute,_malloc,_free
+    -sDYNAMIC_EXECUTION=0 -sEXPORTED_FUNCTIONS=_quorrin_compute,_quorrin_line,_malloc,_free
 
 cp web/index.html web/style.css web/theme.js web/app.js web/manifest.webmanifest "$out/"
 cp data/icons/hicolor/scalable/apps/org.example.Quorrin.svg "$out/icon.svg"
@@ -55,13 +55,7 @@ else
     cp /usr/share/common-licenses/GPL-3 "$out/LICENSE.txt"
 fi
 
-# The service worker names its cache after a hash of every other file, so each
-# build that changes anything gets a cache of its own.
-mapfile -t files < <(cd "$out" && find . -type f ! -name sw.js | sed 's|^\./||' | LC_ALL=C sort)
-version=$(cd "$out" && sha256sum "${files[@]}" | sha256sum | cut -c1-16)
-list=$(printf "%s', '" "${files[@]}")
-list=${list%"', '"}
-sed -e "s|@VERSION@|$version|" -e "s|@FILES@|$list|" web/sw.js >"$out/sw.js"
+version=$(web/stamp-sw.sh "$out")
 
 weight=0
 for file in "$out"/*; do

@@ -51,3 +51,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE int quorrin_compute(const char16_t *aperture, in
     }
     return shown;
 }
+
+// Computes line `index` (0 to 4) alone from `text` and shows it; returns
+// whether it succeeded. For comparing this build of calc/ with the
+// desktop's, call by call.
+extern "C" EMSCRIPTEN_KEEPALIVE int quorrin_line(int index, const char16_t *text, int length,
+                                                 int decimalSeparator)
+{
+    try {
+        const quorrin::ResultLineStep &step = quorrin::kResultLines.at(static_cast<std::size_t>(index));
+        const std::u16string line =
+            step.compute(textAt(text, length), static_cast<char16_t>(decimalSeparator));
+        showResultLine(index, line.data(), static_cast<int>(line.size()));
+        return 1;
+    } catch (const quorrin::CalculationFailure &) {
+        return 0;
+    }
+}

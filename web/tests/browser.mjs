@@ -12,6 +12,8 @@ export const CHROMIUM = process.env.QUORRIN_CHROMIUM ?? '/usr/bin/chromium';
 export const PHONE = { width: 360, height: 740, deviceScaleFactor: 1, isMobile: true, hasTouch: true };
 export const DESKTOP = { width: 1280, height: 800, deviceScaleFactor: 1 };
 
+// Chromium is started in `lang`, and every page of it is put in that locale
+// (headless Chromium ignores --lang for navigator.language and Intl).
 export async function launch({ lang = 'zh-CN' } = {}) {
   const profile = await mkdtemp(join(tmpdir(), 'quorrin-chromium-'));
   const browser = await puppeteer.launch({
@@ -30,6 +32,7 @@ export async function launch({ lang = 'zh-CN' } = {}) {
     ],
     env: { ...process.env, LANG: lang === 'zh-CN' ? 'zh_CN.UTF-8' : process.env.LANG ?? 'C.UTF-8' },
   });
+  browser.quorrinLang = lang;
   const close = browser.close.bind(browser);
   browser.close = async () => {
     await close();
@@ -41,9 +44,19 @@ export async function launch({ lang = 'zh-CN' } = {}) {
 // A page at `url` in the given viewport, with the module loaded.
 export async function openPage(browser, url, viewport = PHONE) {
   const page = await browser.newPage();
+  await inLocale(page, browser.quorrinLang ?? 'zh-CN');
   await page.setViewport(viewport);
   await page.goto(url, { waitUntil: 'load' });
   return page;
+}
+
+export async function inLocale(page, lang) {
+  const session = await page.createCDPSession();
+  await session.send('Emulation.setLocaleOverride', { locale: lang });
+  await session.send('Network.setUserAgentOverride', {
+    userAgent: await page.browser().userAgent(),
+    acceptLanguage: lang,
+  });
 }
 
 // Types into an input as a user does (replacing what it holds).
