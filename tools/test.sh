@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every check, headless:
 #   1. the normal build (gcc) and its tests, the Debian package test included;
+#      then the web edition, built and tested in headless Chromium
+#      (tools/test-web.sh);
 #   2. a clang build with AddressSanitizer and UBSan (build/asan);
 #   3. the static checks: clang-format and clang-tidy (tools/check-static.sh);
 #   4. the whole test suite in the sanitizer build, with the fuzzer running
@@ -17,6 +19,9 @@ step "Normal build and tests"
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build/test
 ctest --test-dir build/test --output-on-failure -j "$jobs"
+
+step "Web edition: build and browser tests"
+tools/test-web.sh build/test
 
 step "Sanitizer build (clang, ASan + UBSan, fuzz target)"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
