@@ -1,5 +1,7 @@
 #include "calc/telescope.h"
 
+#include "calc/ln.h"
+
 #include <cmath>
 
 namespace quorrin {
@@ -60,11 +62,12 @@ std::u16string LimitingMagnitudeLine(std::u16string_view apertureText, char16_t 
     if (!(ratio > 0.0))
         throw CalculationFailure{};
     // Base-10 logarithms formed as ln x ÷ ln 10, in this order, so the last
-    // digit matches the published figures.
-    const double a = checked(std::log(ratio));
-    const double b = checked(std::log(10.0));
-    const double c = checked(std::log(kTransmission));
-    const double e = checked(std::log(10.0));
+    // digit matches the published figures. Ln is correctly rounded, so these
+    // digits are the same on every machine.
+    const double a = checked(Ln(ratio));
+    const double b = checked(Ln(10.0));
+    const double c = checked(Ln(kTransmission));
+    const double e = checked(Ln(10.0));
     const double apertureTerm = checked(checked(checked(a * kMagnitudesPerDecade) / b) + kNakedEyeLimit);
     const double transmissionTerm = checked(checked(c * kTransmissionTerm) / e);
     const double r3 = checked(apertureTerm + transmissionTerm);

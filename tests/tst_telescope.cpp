@@ -60,6 +60,8 @@ private slots:
     void lines_data();
     void lines();
     void same_lines_under_a_decimal_comma_locale();
+    void limiting_magnitude_is_correctly_rounded_data();
+    void limiting_magnitude_is_correctly_rounded();
 };
 
 void TestTelescope::lines_data()
@@ -182,6 +184,35 @@ void TestTelescope::same_lines_under_a_decimal_comma_locale()
     QVERIFY(!failed);
     QCOMPARE(produced.value(2), line3("12.0546218740409"));
     QCOMPARE(produced.value(3), line4("1.4"));
+}
+
+// Apertures whose last digit depends on the logarithm's rounding. The expected
+// figures come from the same operations with GNU MPFR's mpfr_log at 53 bits,
+// round to nearest; a C library's log gives the other digit on some machines.
+void TestTelescope::limiting_magnitude_is_correctly_rounded_data()
+{
+    QTest::addColumn<QString>("aperture");
+    QTest::addColumn<QString>("expected");
+
+    // Where glibc with FMA rounds ln(D ÷ 6) the other way.
+    QTest::newRow("28.903 mm (glibc with FMA: ...569)") << u"28.903"_s << line3("9.35933648848568");
+    QTest::newRow("255.938 mm (glibc with FMA: ...432)") << u"255.938"_s << line3("14.0952957334321");
+    QTest::newRow("1269.302 mm (glibc with FMA: ...205)") << u"1269.302"_s << line3("17.5724466958204");
+    QTest::newRow("1570.943 mm (glibc with FMA: ...977)") << u"1570.943"_s << line3("18.0354240110976");
+    QTest::newRow("1679.059 mm (glibc with FMA: ...533)") << u"1679.059"_s << line3("18.1799516588534");
+    QTest::newRow("1863.439 mm (glibc with FMA: ...264)") << u"1863.439"_s << line3("18.4061977771263");
+    // Where size-optimised C libraries differ from glibc: one unit in the last
+    // place of a logarithm moves the last digit.
+    QTest::newRow("21.6 mm (ln(D / 6) one unit up: ...555)") << u"21.6"_s << line3("8.72689062979554");
+    QTest::newRow("42.8 mm (ln(D / 6) one unit up: ...068)") << u"42.8"_s << line3("10.2118407191067");
+    QTest::newRow("278.8 mm (ln 10 one unit up: ...707)") << u"278.8"_s << line3("14.2810857211708");
+}
+
+void TestTelescope::limiting_magnitude_is_correctly_rounded()
+{
+    QFETCH(QString, aperture);
+    QFETCH(QString, expected);
+    QCOMPARE(quorrin::LimitingMagnitudeLine(aperture), expected);
 }
 
 QTEST_GUILESS_MAIN(TestTelescope)
