@@ -22,10 +22,20 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace quorrin {
 namespace {
+
+// std::bit_cast, which the C++ library of Debian's emscripten lacks.
+template<typename To, typename From> To bitCast(const From &from)
+{
+    static_assert(sizeof(To) == sizeof(From));
+    To to;
+    std::memcpy(&to, &from, sizeof(To));
+    return to;
+}
 
 // Only a typedef takes __extension__, which keeps -Wpedantic quiet about __int128.
 __extension__ typedef unsigned __int128 Wide; // NOLINT(modernize-use-using)
@@ -53,7 +63,7 @@ struct Reduced
 // x positive and finite, subnormals included.
 Reduced reduce(double x)
 {
-    const auto bits = std::bit_cast<std::uint64_t>(x);
+    const auto bits = bitCast<std::uint64_t>(x);
     constexpr std::uint64_t kFractionMask = (std::uint64_t{1} << kSignificandBits) - 1;
     std::uint64_t significand = bits & kFractionMask;
     int exponent = static_cast<int>(bits >> kSignificandBits) - kExponentBias;
@@ -227,8 +237,8 @@ double nearest(const Limbs &a, int scale)
         }
     }
     const int biased = exponent + kExponentBias;
-    return std::bit_cast<double>((static_cast<std::uint64_t>(biased) << kSignificandBits) |
-                                 (significand & ((std::uint64_t{1} << kSignificandBits) - 1)));
+    return bitCast<double>((static_cast<std::uint64_t>(biased) << kSignificandBits) |
+                           (significand & ((std::uint64_t{1} << kSignificandBits) - 1)));
 }
 
 // Rounds ±a·2^scale, known to within a.error units, to the nearest double.

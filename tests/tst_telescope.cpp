@@ -212,7 +212,7 @@ void TestTelescope::limiting_magnitude_is_correctly_rounded()
 {
     QFETCH(QString, aperture);
     QFETCH(QString, expected);
-    QCOMPARE(quorrin::LimitingMagnitudeLine(aperture), expected);
+    QCOMPARE(quorrin::fromCalcText(quorrin::LimitingMagnitudeLine(quorrin::toCalcText(aperture))), expected);
 }
 
 QTEST_GUILESS_MAIN(TestTelescope)

@@ -35,7 +35,7 @@ ln -sfn /usr/include/fast_float "$work/include/fast_float"
 # multiply-adds, as on the desktop, so the digits are the same.
 flags=(-std=c++20 -Os -ffp-contract=off -fexceptions -Wall -Wextra -Wpedantic
        -DFMT_HEADER_ONLY=1 -DFMT_STATIC_THOUSANDS_SEPARATOR=1 -I"$root" -I"$work/include")
-sources=(calc/characters.cpp calc/numbers.cpp calc/telescope.cpp web/quorrin_web.cpp)
+sources=(calc/*.cpp web/quorrin_web.cpp)
 
 rm -rf "$out"
 mkdir -p "$out"
