@@ -51,7 +51,7 @@ void TestSharedTable::window_and_quorrin_calc_agree_data()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QJsonArray rows = QJsonDocument::fromJson(file.readAll()).array();
     QVERIFY(!rows.isEmpty());
-    for (const QJsonValue &value : rows) {
+    for (const auto &value : rows) {
         const QJsonObject row = value.toObject();
         QTest::newRow(qPrintable(row[u"name"].toString()))
             << row[u"aperture"].toString() << row[u"magnification"].toString()
