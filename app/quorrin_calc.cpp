@@ -3,7 +3,9 @@
 // quorrin-calc: the five result lines on standard output, for scripts and
 // machines without a display. Usage: quorrin-calc [--] APERTURE MAGNIFICATION
 #include "calc/telescope.h"
+#include "ui/calctext.h"
 
+#include <QLocale>
 #include <QString>
 
 #include <cstdio>
@@ -50,13 +52,16 @@ int main(int argc, char *argv[])
     const QString aperture = QString::fromLocal8Bit(argv[first]);
     const QString magnification = QString::fromLocal8Bit(argv[first + 1]);
 
+    const char16_t decimalSeparator = quorrin::decimalSeparatorOf(QLocale());
+
     try {
         for (const quorrin::ResultLineStep &step : quorrin::kResultLines) {
             const QString &text = step.input == quorrin::LineInput::Aperture ? aperture : magnification;
-            printLine(step.compute(text), stdout);
+            printLine(quorrin::fromCalcText(step.compute(quorrin::toCalcText(text), decimalSeparator)),
+                      stdout);
         }
     } catch (const quorrin::CalculationFailure &) {
-        printLine(quorrin::FailureMessage(), stderr);
+        printLine(quorrin::fromCalcText(quorrin::kFailureMessage), stderr);
         return kFailureStatus;
     }
     return 0;

@@ -5,9 +5,10 @@
 // BM_Press runs the five result lines for each pair of a table of typical
 // inputs, exactly as the window does on a press: every line converts its own
 // text, computes, formats its number and builds its line. BM_BareConversions
-// does only std::from_chars of each text the lines read (the aperture four
-// times, the magnification once) and std::to_chars of each number they write
-// (the same numbers, in the same form: general, 15 significant digits). Both
+// does only the bare conversions the lines use, fast_float's from_chars of
+// each text the lines read (the aperture four times, the magnification once)
+// and {fmt}'s compiled format of each number they write (the same numbers, in
+// the same form: general, 15 significant digits). Both
 // report the time of one press; the program prints their ratio at the end as
 //   formulas_press_ns=... formulas_bare_ns=... formulas_ratio=...
 // from the medians of the repetitions (or the means with one repetition).
@@ -19,20 +20,19 @@
 #include "calc/telescope.h"
 
 #include <benchmark/benchmark.h>
-
-#include <QRegularExpression>
-#include <QString>
+#include <fast_float/fast_float.h>
+#include <fmt/compile.h>
 
 #include <unistd.h>
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -61,43 +61,55 @@ constexpr std::array<TypedPress, 10> kTypicalPresses{{
 
 struct Press
 {
-    QString aperture;
-    QString magnification;
+    std::u16string aperture;
+    std::u16string magnification;
     std::string apertureAscii;
     std::string magnificationAscii;
     std::array<double, kLines> numbers{}; // what each line writes
 };
 
-const QString &inputOf(const Press &press, quorrin::LineInput input)
+std::u16string widened(std::string_view ascii)
+{
+    return {ascii.begin(), ascii.end()};
+}
+
+// The number of a result line: between the "=" or blank that ends the prefix
+// and the blank that starts the suffix.
+std::string numberOf(std::u16string_view line)
+{
+    const size_t suffix = line.rfind(u' ');
+    const size_t start = line.find_last_of(u"= ", suffix - 1) + 1;
+    return {line.begin() + static_cast<std::ptrdiff_t>(start),
+            line.begin() + static_cast<std::ptrdiff_t>(suffix)};
+}
+
+const std::u16string &inputOf(const Press &press, quorrin::LineInput input)
 {
     return input == quorrin::LineInput::Aperture ? press.aperture : press.magnification;
 }
 
 // Builds the table once, taking each line's number from the line itself, and
-// checks that std::to_chars writes exactly the text the line shows: the bare
+// checks that the bare format writes exactly the text the line shows: the bare
 // path does the same conversions, only without the rest.
 const std::vector<Press> &presses()
 {
     static const std::vector<Press> table = [] {
-        const QRegularExpression number(QStringLiteral("-?[0-9][0-9.]*(e[-+][0-9]+)?"));
         std::vector<Press> built;
         for (const TypedPress &typed : kTypicalPresses) {
             Press press;
-            press.aperture = QString::fromLatin1(typed.aperture);
-            press.magnification = QString::fromLatin1(typed.magnification);
+            press.aperture = widened(typed.aperture);
+            press.magnification = widened(typed.magnification);
             press.apertureAscii = typed.aperture;
             press.magnificationAscii = typed.magnification;
             for (size_t i = 0; i < kLines; ++i) {
                 const auto &step = quorrin::kResultLines[i];
-                const QString line = step.compute(inputOf(press, step.input));
-                const QString text = number.match(line).captured(0);
-                const std::string ascii = text.toStdString();
-                std::from_chars(ascii.data(), ascii.data() + ascii.size(), press.numbers[i]);
+                const std::string ascii = numberOf(step.compute(inputOf(press, step.input), u'.'));
+                fast_float::from_chars(ascii.data(), ascii.data() + ascii.size(), press.numbers[i]);
                 std::array<char, 32> buffer{};
-                const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
-                                                   press.numbers[i], std::chars_format::general, 15);
-                if (std::string(buffer.data(), written.ptr) != ascii) {
-                    std::fprintf(stderr, "formulas: to_chars writes %s where the line shows %s\n",
+                const auto written = fmt::format_to_n(buffer.data(), buffer.size() - 1,
+                                                      FMT_COMPILE("{:.15g}"), press.numbers[i]);
+                if (std::string(buffer.data(), written.out) != ascii) {
+                    std::fprintf(stderr, "formulas: the bare format writes %s where the line shows %s\n",
                                  buffer.data(), ascii.c_str());
                     std::exit(1);
                 }
@@ -115,7 +127,7 @@ void BM_Press(benchmark::State &state)
     for (auto _ : state) {
         for (const Press &press : table) {
             for (const quorrin::ResultLineStep &step : quorrin::kResultLines) {
-                QString line = step.compute(inputOf(press, step.input));
+                std::u16string line = step.compute(inputOf(press, step.input), u'.');
                 benchmark::DoNotOptimize(line);
             }
         }
@@ -133,13 +145,13 @@ void BM_BareConversions(benchmark::State &state)
                     ? press.apertureAscii
                     : press.magnificationAscii;
                 double value = 0.0;
-                std::from_chars(text.data(), text.data() + text.size(), value);
+                fast_float::from_chars(text.data(), text.data() + text.size(), value);
                 benchmark::DoNotOptimize(value);
                 std::array<char, 32> buffer;
-                const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
-                                                   press.numbers[i], std::chars_format::general, 15);
+                const auto written =
+                    fmt::format_to_n(buffer.data(), buffer.size(), FMT_COMPILE("{:.15g}"), press.numbers[i]);
                 benchmark::DoNotOptimize(buffer.data());
-                benchmark::DoNotOptimize(written.ptr);
+                benchmark::DoNotOptimize(written.out);
                 benchmark::ClobberMemory();
             }
         }
@@ -151,12 +163,12 @@ void BM_BareConversions(benchmark::State &state)
 // full-width digits, as a Chinese input method in full-width mode gives them.
 void BM_PressFullWidth(benchmark::State &state)
 {
-    const QString aperture = QStringLiteral("１００");
-    const QString magnification = QStringLiteral("４１");
+    const std::u16string aperture = u"１００";
+    const std::u16string magnification = u"４１";
     for (auto _ : state) {
         for (const quorrin::ResultLineStep &step : quorrin::kResultLines) {
-            QString line =
-                step.compute(step.input == quorrin::LineInput::Aperture ? aperture : magnification);
+            std::u16string line =
+                step.compute(step.input == quorrin::LineInput::Aperture ? aperture : magnification, u'.');
             benchmark::DoNotOptimize(line);
         }
     }

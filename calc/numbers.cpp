@@ -2,24 +2,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/numbers.h"
 
-#include <QLocale>
+#include "calc/characters.h"
+
+#include <fast_float/fast_float.h>
+#include <fmt/compile.h>
 
 #include <algorithm>
 #include <array>
-#include <charconv>
-#include <clocale>
+#include <cassert>
 #include <cmath>
-#include <cstdlib>
-#include <locale.h> // NOLINT(modernize-deprecated-headers): POSIX newlocale, strtod_l
 #include <optional>
 #include <string>
 #include <system_error>
-#include <utility>
 
 namespace quorrin {
 namespace {
 
-constexpr int kSignificantDigits = 15;
 // The longest number written, such as "-1.23456789012345e-308", takes 22 characters.
 constexpr size_t kFormatBufferSize = 32;
 constexpr char16_t kFirstNonAscii = 0x80;
@@ -31,36 +29,9 @@ bool isAsciiDigit(char16_t c)
     return c >= u'0' && c <= u'9';
 }
 
-// The default locale's decimal separator, when it is a single character other
-// than "."; none otherwise. Looked up once per text at most, and only when the
-// text holds something that is not plain number syntax, so ordinary input
-// never builds a QLocale.
-class LocaleDecimalPoint
+bool isAscii(std::u16string_view text)
 {
-public:
-    bool matches(char16_t c)
-    {
-        if (!known_) {
-            const QString point = QLocale().decimalPoint();
-            if (point.size() == 1 && point.at(0) != QLatin1Char('.'))
-                point_ = point.at(0).unicode();
-            known_ = true;
-        }
-        return point_ != 0 && c == point_;
-    }
-
-private:
-    char16_t point_ = 0;
-    bool known_ = false;
-};
-
-bool isAscii(QStringView text)
-{
-    for (QChar c : text) {
-        if (c.unicode() >= kFirstNonAscii)
-            return false;
-    }
-    return true;
+    return std::all_of(text.begin(), text.end(), [](char16_t c) { return c < kFirstNonAscii; });
 }
 
 // Brings what Chinese input methods type to plain ASCII: the full-width and
@@ -69,31 +40,36 @@ bool isAscii(QStringView text)
 // are mapped by hand. Other compatibility characters are not folded, so
 // "10²" is refused rather than read as 102. Returns nothing as soon as a
 // character can be no part of a number.
-std::optional<QString> foldWideForms(QStringView text, LocaleDecimalPoint &localePoint)
+std::optional<std::u16string> foldWideForms(std::u16string_view text, char16_t decimalSeparator)
 {
-    auto plain = [](QChar c) -> QChar {
-        if (c.decompositionTag() == QChar::Wide || c.decompositionTag() == QChar::Narrow) {
-            const QString decomposed = c.decomposition();
-            if (decomposed.size() == 1)
-                c = decomposed.front();
-        }
-        if (c.unicode() == kIdeographicFullStop) // also what ｡ (U+FF61) folds to
-            return QLatin1Char('.');
-        if (c.unicode() == kMinusSign)
-            return QLatin1Char('-');
+    auto plain = [](char16_t c) -> char16_t {
+        c = FoldWidthForm(c);
+        if (c == kIdeographicFullStop) // also what ｡ (U+FF61) folds to
+            return u'.';
+        if (c == kMinusSign)
+            return u'-';
         return c;
     };
 
-    QString folded;
+    std::u16string folded;
     folded.reserve(text.size());
-    for (const QChar c : text) {
-        const QChar f = c.unicode() < kFirstNonAscii ? c : plain(c);
+    for (const char16_t c : text) {
+        const char16_t f = c < kFirstNonAscii ? c : plain(c);
         // Blanks are kept for trimming; the locale's decimal separator for the syntax check.
-        if (f.unicode() >= kFirstNonAscii && !f.isSpace() && !localePoint.matches(f.unicode()))
+        if (f >= kFirstNonAscii && !IsBlank(f) && f != decimalSeparator)
             return std::nullopt;
-        folded.append(f);
+        folded.push_back(f);
     }
     return folded;
+}
+
+std::u16string_view trimmed(std::u16string_view text)
+{
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
 }
 
 // Where toCanonicalAscii writes: a buffer with room for as many characters as
@@ -106,20 +82,20 @@ struct AsciiWriter
 
 // Checks the number syntax and copies the number to `out` as ASCII with "."
 // as its decimal point. Returns false when the text is not a number.
-bool toCanonicalAscii(QStringView text, LocaleDecimalPoint &localePoint, AsciiWriter &out)
+bool toCanonicalAscii(std::u16string_view text, char16_t decimalSeparator, AsciiWriter &out)
 {
-    auto isDecimalPoint = [&](char16_t c) { return c == u'.' || localePoint.matches(c); };
+    auto isDecimalPoint = [&](char16_t c) { return c == u'.' || c == decimalSeparator; };
 
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    auto at = [&](qsizetype k) { return k < n ? text[k].unicode() : char16_t(0); };
+    size_t i = 0;
+    const size_t n = text.size();
+    auto at = [&](size_t k) { return k < n ? text[k] : char16_t(0); };
 
     if (at(i) == u'+' || at(i) == u'-') {
         if (at(i) == u'-')
             out.push_back('-'); // from_chars takes no "+"
         ++i;
     }
-    qsizetype mantissaDigits = 0;
+    size_t mantissaDigits = 0;
     while (isAsciiDigit(at(i))) {
         out.push_back(static_cast<char>(at(i++)));
         ++mantissaDigits;
@@ -149,74 +125,66 @@ bool toCanonicalAscii(QStringView text, LocaleDecimalPoint &localePoint, AsciiWr
     return i == n;
 }
 
-// from_chars reports an underflow and an overflow alike and leaves the value
-// untouched; strtod in the C locale tells them apart (an underflow gives zero
-// or a subnormal, an overflow gives infinity) and rounds subnormals correctly.
-double parseOutOfRange(const std::string &ascii)
-{
-    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t{});
-    return strtod_l(ascii.c_str(), nullptr, cLocale);
-}
-
 } // namespace
 
-double ParseNumber(QStringView text)
+double ParseNumber(std::u16string_view text, char16_t decimalSeparator)
 {
-    LocaleDecimalPoint localePoint;
-    QString folded;
+    std::u16string folded;
     if (!isAscii(text)) {
-        std::optional<QString> wide = foldWideForms(text, localePoint);
+        std::optional<std::u16string> wide = foldWideForms(text, decimalSeparator);
         if (!wide)
             throw CalculationFailure{};
         folded = std::move(*wide);
         text = folded;
     }
-    text = text.trimmed();
+    text = trimmed(text);
 
     // Typed numbers are short: those fit on the stack, longer ones go to the heap.
-    constexpr qsizetype kShortText = 64;
+    constexpr size_t kShortText = 64;
     std::array<char, kShortText> shortBuffer;
     std::string longBuffer;
     char *first = shortBuffer.data();
     if (text.size() > kShortText) {
-        longBuffer.resize(static_cast<size_t>(text.size()));
+        longBuffer.resize(text.size());
         first = longBuffer.data();
     }
     AsciiWriter writer{first};
-    if (!toCanonicalAscii(text, localePoint, writer))
+    if (!toCanonicalAscii(text, decimalSeparator, writer))
         throw CalculationFailure{};
     char *last = writer.next;
 
+    // fast_float rounds correctly, subnormals included, and reads a number
+    // too large as infinity and one too small as zero, without an error: the
+    // finiteness check below decides.
     double value = 0.0;
-    const auto [end, error] = std::from_chars(first, last, value, std::chars_format::general);
-    if (error == std::errc::result_out_of_range)
-        value = parseOutOfRange(std::string(first, last));
-    else if (error != std::errc{} || end != last)
-        throw CalculationFailure{};
-    if (!std::isfinite(value))
+    const auto [end, error] = fast_float::from_chars(first, last, value, fast_float::chars_format::general);
+    if (error != std::errc{} || end != last || !std::isfinite(value))
         throw CalculationFailure{};
     return value;
 }
 
-QString FormatNumber(double value)
+std::u16string FormatNumber(double value)
 {
     return FormatNumberBetween({}, value, {});
 }
 
-QString FormatNumberBetween(QStringView prefix, double value, QStringView suffix)
+std::u16string FormatNumberBetween(std::u16string_view prefix, double value, std::u16string_view suffix)
 {
     if (value == 0.0)
         value = 0.0; // drops the sign of a negative zero
+    // The compiled format never touches std::locale, which keeps the
+    // WebAssembly build small; its digits are those of printf("%.15g").
     std::array<char, kFormatBufferSize> digits{};
-    const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), value,
-                                            std::chars_format::general, kSignificantDigits);
-    Q_ASSERT(error == std::errc{});
-    const qsizetype length = end - digits.data();
+    const auto result = fmt::format_to_n(digits.data(), digits.size(), FMT_COMPILE("{:.15g}"), value);
+    assert(result.size <= digits.size());
+    const char *begin = digits.data();
+    const char *end = result.out;
 
-    QString text(prefix.size() + length + suffix.size(), Qt::Uninitialized);
-    QChar *out = std::copy(prefix.begin(), prefix.end(), text.data());
-    out = std::transform(digits.data(), end, out, [](char c) { return QLatin1Char(c); });
-    std::copy(suffix.begin(), suffix.end(), out);
+    std::u16string text;
+    text.reserve(prefix.size() + static_cast<size_t>(end - begin) + suffix.size());
+    text.append(prefix);
+    text.append(begin, end); // ASCII digits widen one to one
+    text.append(suffix);
     return text;
 }
 

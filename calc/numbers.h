@@ -1,13 +1,13 @@
 // SPDX-FileCopyrightText: 2026 The Quorrin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Text <-> number conversions for the calculator, and the one failure that
-// every calculation step reports.
+// every calculation step reports. Texts are UTF-16; nothing here depends on
+// a locale: the caller passes in its locale's decimal separator.
 #pragma once
 
-#include <QString>
-#include <QStringView>
-
 #include <exception>
+#include <string>
+#include <string_view>
 
 namespace quorrin {
 
@@ -22,19 +22,19 @@ public:
 // Reads a typed number: an optional sign, digits with an optional fraction and
 // an optional exponent, blanks around it allowed. Full-width forms typed by
 // Chinese input methods read as their plain forms. "." is always a decimal
-// point; the default locale's own decimal separator is accepted too. Digit
-// grouping, "inf", "nan" and anything left over are refused. A number too
-// large for a double fails; one too small reads as zero or a subnormal.
+// point; `decimalSeparator`, the caller's locale's own, is accepted too.
+// Digit grouping, "inf", "nan" and anything left over are refused. A number
+// too large for a double fails; one too small reads as zero or a subnormal.
 // Throws CalculationFailure when the text is not a usable number.
-double ParseNumber(QStringView text);
+double ParseNumber(std::u16string_view text, char16_t decimalSeparator = u'.');
 
 // Writes a number in the general form with 15 significant digits ("171",
 // "12.0546218740409", "1.71428571428571e+20"), with "." as the decimal point
 // whatever the locale, and never "-0".
-QString FormatNumber(double value);
+std::u16string FormatNumber(double value);
 
 // prefix + FormatNumber(value) + suffix, built in a single allocation: how
 // every result line is written.
-QString FormatNumberBetween(QStringView prefix, double value, QStringView suffix);
+std::u16string FormatNumberBetween(std::u16string_view prefix, double value, std::u16string_view suffix);
 
 } // namespace quorrin

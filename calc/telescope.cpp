@@ -32,16 +32,16 @@ double checked(double value)
     return value;
 }
 
-QString line(QStringView prefix, double number, QStringView suffix)
+std::u16string line(std::u16string_view prefix, double number, std::u16string_view suffix)
 {
     return FormatNumberBetween(prefix, number, suffix);
 }
 
 } // namespace
 
-QString MaxMagnificationLine(QStringView apertureText)
+std::u16string MaxMagnificationLine(std::u16string_view apertureText, char16_t decimalSeparator)
 {
-    const double d = ParseNumber(apertureText);
+    const double d = ParseNumber(apertureText, decimalSeparator);
     // The quotient comes first: D × 240 alone would overflow sooner and
     // round differently (287 mm gives 492, not 491).
     const double q = checked(kMaxMagnificationPerMm / kMaxMagnificationDivisor);
@@ -49,16 +49,16 @@ QString MaxMagnificationLine(QStringView apertureText)
     return line(u"最大放大倍率=", r1, u" 倍");
 }
 
-QString MinMagnificationLine(QStringView apertureText)
+std::u16string MinMagnificationLine(std::u16string_view apertureText, char16_t decimalSeparator)
 {
-    const double d = ParseNumber(apertureText);
+    const double d = ParseNumber(apertureText, decimalSeparator);
     const double r2 = checked(std::floor(checked(d / kMinMagnificationDivisor)));
     return line(u"最小放大倍率=", r2, u" 倍");
 }
 
-QString LimitingMagnitudeLine(QStringView apertureText)
+std::u16string LimitingMagnitudeLine(std::u16string_view apertureText, char16_t decimalSeparator)
 {
-    const double d = ParseNumber(apertureText);
+    const double d = ParseNumber(apertureText, decimalSeparator);
     const double ratio = checked(d / kMinMagnificationDivisor);
     // Also catches an aperture so small that D ÷ 6 underflows to zero.
     if (!(ratio > 0.0))
@@ -76,16 +76,16 @@ QString LimitingMagnitudeLine(QStringView apertureText)
     return line(u"Quorrin目视极限星等=", r3, u" 等");
 }
 
-QString ResolvingAngleLine(QStringView apertureText)
+std::u16string ResolvingAngleLine(std::u16string_view apertureText, char16_t decimalSeparator)
 {
-    const double d = ParseNumber(apertureText);
+    const double d = ParseNumber(apertureText, decimalSeparator);
     const double r4 = checked(kDawesConstant / d);
     return line(u"Quorrin分辨角=", r4, u" 角秒");
 }
 
-QString PlateScaleLine(QStringView magnificationText)
+std::u16string PlateScaleLine(std::u16string_view magnificationText, char16_t decimalSeparator)
 {
-    const double m = ParseNumber(magnificationText);
+    const double m = ParseNumber(magnificationText, decimalSeparator);
     const double p = checked(m * kFocalLengthPerMagnification);
     const double r5 = checked(std::floor(checked(kArcsecondsPerRadian / p)));
     return line(u"照相底片上的一毫米代表天空的 ", r5, u" 角秒");

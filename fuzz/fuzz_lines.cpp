@@ -26,11 +26,11 @@
 #include "calc/ln.h"
 #include "calc/numbers.h"
 #include "calc/telescope.h"
+#include "ui/calctext.h"
 
 #include <mpfr.h>
 
 #include <QByteArrayView>
-#include <QLocale>
 #include <QString>
 
 #include <algorithm>
@@ -159,7 +159,7 @@ std::optional<double> referenceParse(std::string_view text, const QString &origi
 std::optional<double> parseNumber(const QString &text)
 {
     try {
-        return quorrin::ParseNumber(text);
+        return quorrin::ParseNumber(quorrin::toCalcText(text));
     } catch (const quorrin::CalculationFailure &) {
         return std::nullopt;
     }
@@ -247,7 +247,7 @@ void checkLines(const QString &aperture, const QString &magnification)
         const QString &text = step.input == quorrin::LineInput::Aperture ? aperture : magnification;
         QString line;
         try {
-            line = step.compute(text);
+            line = quorrin::fromCalcText(step.compute(quorrin::toCalcText(text), u'.'));
         } catch (const quorrin::CalculationFailure &) {
             return; // a run stops at its first failure
         }
@@ -289,13 +289,6 @@ void checkLogarithms(QByteArrayView bytes, const QString &aperture)
 }
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int * /*argc*/, char *** /*argv*/)
-{
-    // "," is then no decimal separator, and the simple reader needs none.
-    QLocale::setDefault(QLocale::c());
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
 {

@@ -1,7 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Quorrin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Text <-> number conversions: what reads as a number, and how numbers are written.
+#include "calc/characters.h"
 #include "calc/numbers.h"
+#include "ui/calctext.h"
 
 #include <QLocale>
 #include <QTest>
@@ -11,9 +13,39 @@
 
 using namespace Qt::StringLiterals;
 using quorrin::CalculationFailure;
-using quorrin::FormatNumber;
-using quorrin::FormatNumberBetween;
-using quorrin::ParseNumber;
+
+namespace {
+
+// The conversions as the window calls them: Qt's texts, the default locale's separator.
+double ParseNumber(QStringView text)
+{
+    return quorrin::ParseNumber(quorrin::toCalcText(text), quorrin::decimalSeparatorOf(QLocale()));
+}
+
+QString FormatNumber(double value)
+{
+    return quorrin::fromCalcText(quorrin::FormatNumber(value));
+}
+
+QString FormatNumberBetween(QStringView prefix, double value, QStringView suffix)
+{
+    return quorrin::fromCalcText(
+        quorrin::FormatNumberBetween(quorrin::toCalcText(prefix), value, quorrin::toCalcText(suffix)));
+}
+
+// What the reading of numbers folded with Qt's Unicode data before it had its own table.
+char16_t qtWidthFold(char16_t unit)
+{
+    const QChar c(unit);
+    if (c.decompositionTag() == QChar::Wide || c.decompositionTag() == QChar::Narrow) {
+        const QString decomposed = c.decomposition();
+        if (decomposed.size() == 1)
+            return decomposed.front().unicode();
+    }
+    return unit;
+}
+
+} // namespace
 
 // What a user might paste into a field: a megabyte of text.
 constexpr int kLongPaste = 1 << 20;
@@ -37,6 +69,9 @@ private slots:
     void format_data();
     void format();
     void format_ignores_a_decimal_comma_locale();
+
+    void width_fold_matches_qt_for_every_code_unit();
+    void blanks_match_qt_for_every_code_unit();
 };
 
 void TestNumbers::parse_accepts_numbers_data()
@@ -208,6 +243,25 @@ void TestNumbers::format_ignores_a_decimal_comma_locale()
     std::setlocale(LC_ALL, "de_DE.UTF-8"); // harmless where that locale is missing
     QCOMPARE(FormatNumber(12.054621874040896), u"12.0546218740409"_s);
     std::setlocale(LC_ALL, "C");
+}
+
+void TestNumbers::width_fold_matches_qt_for_every_code_unit()
+{
+    for (char32_t unit = 0; unit <= 0xFFFF; ++unit) {
+        const auto c = static_cast<char16_t>(unit);
+        if (quorrin::FoldWidthForm(c) != qtWidthFold(c))
+            QFAIL(qPrintable(u"U+%1 folds differently"_s.arg(unit, 4, 16, QLatin1Char('0'))));
+    }
+}
+
+void TestNumbers::blanks_match_qt_for_every_code_unit()
+{
+    for (char32_t unit = 0; unit <= 0xFFFF; ++unit) {
+        const auto c = static_cast<char16_t>(unit);
+        if (quorrin::IsBlank(c) != QChar(c).isSpace())
+            QFAIL(
+                qPrintable(u"U+%1 is a blank to one and not the other"_s.arg(unit, 4, 16, QLatin1Char('0'))));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestNumbers)

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The five result lines: order of operations, rounding, and where a run stops.
 #include "calc/telescope.h"
+#include "ui/calctext.h"
 
 #include <QLocale>
 #include <QTest>
@@ -16,9 +17,12 @@ QStringList runLines(const QString &aperture, const QString &magnification, bool
 {
     QStringList produced;
     failed = false;
+    const char16_t decimalSeparator = quorrin::decimalSeparatorOf(QLocale());
     try {
-        for (const quorrin::ResultLineStep &step : quorrin::kResultLines)
-            produced << step.compute(step.input == quorrin::LineInput::Aperture ? aperture : magnification);
+        for (const quorrin::ResultLineStep &step : quorrin::kResultLines) {
+            const QString &text = step.input == quorrin::LineInput::Aperture ? aperture : magnification;
+            produced << quorrin::fromCalcText(step.compute(quorrin::toCalcText(text), decimalSeparator));
+        }
     } catch (const quorrin::CalculationFailure &) {
         failed = true;
     }
@@ -211,7 +215,7 @@ void TestTelescope::limiting_magnitude_is_correctly_rounded()
 {
     QFETCH(QString, aperture);
     QFETCH(QString, expected);
-    QCOMPARE(quorrin::LimitingMagnitudeLine(aperture), expected);
+    QCOMPARE(quorrin::fromCalcText(quorrin::LimitingMagnitudeLine(quorrin::toCalcText(aperture))), expected);
 }
 
 QTEST_GUILESS_MAIN(TestTelescope)

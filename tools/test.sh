@@ -4,14 +4,15 @@
 # Installs what is missing, then builds and runs every check, headless:
 #   1. reuse lint: every file names its copyright and licence;
 #   2. the normal build (gcc) and its tests, the Debian package test included;
-#   3. the released package, built twice: byte-identical, lintian-clean and
+#   3. the web edition, built and tested in headless Chromium (tools/test-web.sh);
+#   4. the released package, built twice: byte-identical, lintian-clean and
 #      hardened (packaging/check-release-package.sh);
-#   4. that package installed, run and purged on a minimal Debian 12 made on
+#   5. that package installed, run and purged on a minimal Debian 12 made on
 #      the spot (tools/check-clean-install.sh; needs the package archive, and
 #      QUORRIN_SKIP_CLEAN_INSTALL=1 leaves it out);
-#   5. a clang build with AddressSanitizer and UBSan (build/asan);
-#   6. the static checks: clang-format and clang-tidy (tools/check-static.sh);
-#   7. the whole test suite in the sanitizer build, with the fuzzer running
+#   6. a clang build with AddressSanitizer and UBSan (build/asan);
+#   7. the static checks: clang-format and clang-tidy (tools/check-static.sh);
+#   8. the whole test suite in the sanitizer build, with the fuzzer running
 #      for QUORRIN_FUZZ_SECONDS (60 s) alongside.
 # Any failure, sanitizer report or fuzzer finding stops the run with an error.
 set -euo pipefail
@@ -28,6 +29,9 @@ step "Normal build and tests"
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build/test
 ctest --test-dir build/test --output-on-failure -j "$jobs"
+
+step "Web edition: build and browser tests"
+tools/test-web.sh build/test
 
 step "Released package: reproducible, lintian-clean, hardened"
 rm -rf build/package

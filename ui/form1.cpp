@@ -4,6 +4,7 @@
 
 #include "calc/telescope.h"
 #include "ui/cachedlabel.h"
+#include "ui/calctext.h"
 #include "ui/face.h"
 #include "ui/fonts.h"
 #include "ui/groupframe.h"
@@ -11,6 +12,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -166,8 +168,10 @@ void Form1::Command1_Click()
         for (std::size_t i = 0; i < kResultLines.size(); ++i) {
             const ResultLineStep &step = kResultLines[i];
             const QLineEdit *input = step.input == LineInput::Aperture ? Text1 : Text2;
+            const std::u16string line =
+                step.compute(toCalcText(input->text()), decimalSeparatorOf(QLocale()));
             // Each field is written as soon as its line exists.
-            resultFields[i]->setText(step.compute(input->text()));
+            resultFields[i]->setText(fromCalcText(line));
         }
     } catch (const CalculationFailure &) {
         showFailure();
@@ -176,7 +180,8 @@ void Form1::Command1_Click()
 
 void Form1::showFailure()
 {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Err"), FailureMessage(), QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Err"), fromCalcText(kFailureMessage),
+                    QMessageBox::Ok, this);
     box.exec();
 }
 

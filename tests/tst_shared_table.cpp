@@ -1,0 +1,106 @@
+// SPDX-FileCopyrightText: 2026 The Quorrin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The window and quorrin-calc print the same lines on the table of inputs
+// that the web tests share (web/tests/shared-table.json), in the same locale:
+// the lines a press writes, and whether it fails.
+#include "formfixture.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+using namespace Qt::StringLiterals;
+using quorrin::test::BoxAnswerer;
+using quorrin::test::control;
+
+namespace {
+
+// Marks a result field that a press has not written.
+const QString kUntouched = u"\u2400"_s;
+
+struct Outcome
+{
+    QStringList lines;
+    bool failed = false;
+};
+
+} // namespace
+
+class TestSharedTable : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void window_and_quorrin_calc_agree_data();
+    void window_and_quorrin_calc_agree();
+    void cleanup() { QLocale::setDefault(QLocale::c()); }
+};
+
+void TestSharedTable::window_and_quorrin_calc_agree_data()
+{
+    QTest::addColumn<QString>("aperture");
+    QTest::addColumn<QString>("magnification");
+    QTest::addColumn<QString>("lang");
+
+    QFile file(QStringLiteral(QUORRIN_SHARED_TABLE));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonArray rows = QJsonDocument::fromJson(file.readAll()).array();
+    QVERIFY(!rows.isEmpty());
+    for (const auto &value : rows) {
+        const QJsonObject row = value.toObject();
+        QTest::newRow(qPrintable(row[u"name"].toString()))
+            << row[u"aperture"].toString() << row[u"magnification"].toString()
+            << row[u"lang"].toString(u"zh-CN"_s);
+    }
+}
+
+void TestSharedTable::window_and_quorrin_calc_agree()
+{
+    QFETCH(QString, aperture);
+    QFETCH(QString, magnification);
+    QFETCH(QString, lang);
+    const QString posixLocale = QString(lang).replace(u'-', u'_') + u".UTF-8"_s;
+
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"LC_ALL"_s, posixLocale);
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(QUORRIN_CALC_PATH), {aperture, magnification});
+    QVERIFY(process.waitForFinished());
+    Outcome expected;
+    expected.lines = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    expected.failed = process.exitCode() != 0;
+
+    QLocale::setDefault(QLocale(lang));
+    const std::unique_ptr<quorrin::ui::Form1> window = quorrin::test::showWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    const QList<QLineEdit *> results{
+        control<QLineEdit>(*window, "Text4"), control<QLineEdit>(*window, "Text5"),
+        control<QLineEdit>(*window, "Text6"), control<QLineEdit>(*window, "Text7"),
+        control<QLineEdit>(*window, "Text8")};
+    for (QLineEdit *field : results)
+        field->setText(kUntouched);
+    control<QLineEdit>(*window, "Text1")->setText(aperture);
+    control<QLineEdit>(*window, "Text2")->setText(magnification);
+    Outcome shown;
+    {
+        const BoxAnswerer answerer;
+        QTest::mouseClick(control<QPushButton>(*window, "Command1"), Qt::LeftButton);
+        shown.failed = !answerer.seen().isEmpty();
+    }
+    for (const QLineEdit *field : results) {
+        if (field->text() != kUntouched)
+            shown.lines << field->text();
+    }
+
+    QCOMPARE(shown.lines, expected.lines);
+    QCOMPARE(shown.failed, expected.failed);
+}
+
+QTEST_MAIN(TestSharedTable)
+#include "tst_shared_table.moc"

@@ -1,0 +1,116 @@
+// SPDX-FileCopyrightText: 2026 The Quorrin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The web edition against a bare HTML page with the same texts
+// (web/bench/bare.html), in headless Chromium at 360×740: the site's weight
+// (each file compressed with gzip -9, summed), the first contentful paint of
+// each, and how long the page takes to show the five lines of 100 and 41
+// typed as soon as the inputs exist and pressed as soon as the page can take
+// the press. Runs alternate page, bare page; each in a fresh browser context
+// with an empty cache. Prints key=value lines of medians and ranges.
+// Usage: node web/bench/page.mjs [SITE_DIR] [RUNS]   (build/web, 11)
+import { cp, mkdtemp, readFile, readdir, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { gzipSync } from 'node:zlib';
+import { PHONE, inLocale, launch } from '../tests/browser.mjs';
+import { startSite } from '../tests/site.mjs';
+
+const root = fileURLToPath(new URL('../../', import.meta.url));
+const siteDir = process.argv[2] ?? `${root}build/web`;
+const runs = Number(process.argv[3] ?? 11);
+
+async function weight(dir) {
+  let total = 0;
+  for (const name of await readdir(dir)) total += gzipSync(await readFile(join(dir, name)), { level: 9 }).length;
+  return total;
+}
+
+// Fills the inputs the moment they exist and presses the button once the
+// page's scripts have run (DOMContentLoaded); records when a frame first
+// shows the fifth line.
+function pressAsSoonAsPossible() {
+  const typed = new MutationObserver(() => {
+    const aperture = document.getElementById('aperture');
+    const magnification = document.getElementById('magnification');
+    if (aperture && magnification) {
+      aperture.value = '100';
+      magnification.value = '41';
+      typed.disconnect();
+    }
+  });
+  typed.observe(document, { childList: true, subtree: true });
+  document.addEventListener('DOMContentLoaded', () => {
+    document.getElementById('compute').click();
+    const watch = () => {
+      if (document.getElementById('line5').value !== '') window.quorrinLinesShown = performance.now();
+      else requestAnimationFrame(watch);
+    };
+    requestAnimationFrame(watch);
+  });
+}
+
+async function measure(browser, url, { press }) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await inLocale(page, 'zh-CN');
+  await page.setViewport(PHONE);
+  await page.setCacheEnabled(false);
+  if (press) await page.evaluateOnNewDocument(pressAsSoonAsPossible);
+  await page.goto(url, { waitUntil: 'load' });
+  const fcp = await page.evaluate(() => new Promise((done) => {
+    new PerformanceObserver((list, observer) => {
+      const entry = list.getEntriesByName('first-contentful-paint')[0];
+      if (entry) {
+        observer.disconnect();
+        done(entry.startTime);
+      }
+    }).observe({ type: 'paint', buffered: true });
+  }));
+  let lines = null;
+  if (press) {
+    await page.waitForFunction(() => window.quorrinLinesShown !== undefined, { polling: 10 });
+    lines = await page.evaluate(() => window.quorrinLinesShown);
+  }
+  await context.close();
+  return { fcp, lines };
+}
+
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = sorted.length >> 1;
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+};
+const range = (values) => `${Math.min(...values).toFixed(1)}-${Math.max(...values).toFixed(1)}`;
+
+const dir = await mkdtemp(join(tmpdir(), 'quorrin-bench-site-'));
+await cp(siteDir, dir, { recursive: true });
+await cp(new URL('./bare.html', import.meta.url), join(dir, 'bare.html'));
+const site = await startSite(dir);
+const browser = await launch();
+try {
+  const page = { fcp: [], lines: [] };
+  const bare = { fcp: [], lines: [] };
+  await measure(browser, site.url, { press: true }); // warm-up of each
+  await measure(browser, `${site.url}bare.html`, { press: false });
+  for (let i = 0; i < runs; i += 1) {
+    const p = await measure(browser, site.url, { press: true });
+    page.fcp.push(p.fcp);
+    page.lines.push(p.lines);
+    const b = await measure(browser, `${site.url}bare.html`, { press: false });
+    bare.fcp.push(b.fcp);
+  }
+  console.log(`web_weight_gzip_bytes=${await weight(siteDir)}`);
+  console.log(`web_fcp_ms=${median(page.fcp).toFixed(2)}`);
+  console.log(`bare_fcp_ms=${median(bare.fcp).toFixed(2)}`);
+  console.log(`web_lines_ms=${median(page.lines).toFixed(2)}`);
+  console.log(`web_fcp_range_ms=${range(page.fcp)}`);
+  console.log(`bare_fcp_range_ms=${range(bare.fcp)}`);
+  console.log(`web_lines_range_ms=${range(page.lines)}`);
+  console.log(`web_runs=${runs}`);
+} finally {
+  await browser.close();
+  await site.close();
+  await rm(dir, { recursive: true, force: true });
+}

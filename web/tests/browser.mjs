@@ -1,0 +1,91 @@
+// SPDX-FileCopyrightText: 2026 The Quorrin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// Debian's Chromium, headless, driven by puppeteer-core; nothing is
+// downloaded. Each launch gets a fresh profile, removed on close.
+import { mkdtemp, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+export const CHROMIUM = process.env.QUORRIN_CHROMIUM ?? '/usr/bin/chromium';
+export const PHONE = { width: 360, height: 740, deviceScaleFactor: 1, isMobile: true, hasTouch: true };
+export const DESKTOP = { width: 1280, height: 800, deviceScaleFactor: 1 };
+
+// Chromium is started in `lang`, and every page of it is put in that locale
+// (headless Chromium ignores --lang for navigator.language and Intl).
+export async function launch({ lang = 'zh-CN' } = {}) {
+  const profile = await mkdtemp(join(tmpdir(), 'quorrin-chromium-'));
+  const browser = await puppeteer.launch({
+    executablePath: CHROMIUM,
+    headless: true,
+    userDataDir: profile,
+    args: [
+      '--no-sandbox', // CI runs as root
+      '--disable-gpu',
+      '--disable-quic',
+      '--no-first-run',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+      `--lang=${lang}`,
+    ],
+    env: { ...process.env, LANG: lang === 'zh-CN' ? 'zh_CN.UTF-8' : process.env.LANG ?? 'C.UTF-8' },
+  });
+  browser.quorrinLang = lang;
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    await close();
+    await rm(profile, { recursive: true, force: true });
+  };
+  return browser;
+}
+
+// A page at `url` in the given viewport, with the module loaded.
+export async function openPage(browser, url, viewport = PHONE) {
+  const page = await browser.newPage();
+  await inLocale(page, browser.quorrinLang ?? 'zh-CN');
+  await page.setViewport(viewport);
+  await page.goto(url, { waitUntil: 'load' });
+  return page;
+}
+
+export async function inLocale(page, lang) {
+  const session = await page.createCDPSession();
+  await session.send('Emulation.setLocaleOverride', { locale: lang });
+  await session.send('Network.setUserAgentOverride', {
+    userAgent: await page.browser().userAgent(),
+    acceptLanguage: lang,
+  });
+}
+
+// Types into an input as a user does (replacing what it holds).
+export async function typeInto(page, selector, text) {
+  await page.$eval(selector, (input) => {
+    input.value = '';
+  });
+  if (text !== '') await page.type(selector, text);
+}
+
+export async function resultLines(page) {
+  return page.$$eval('.results input', (inputs) => inputs.map((input) => input.value));
+}
+
+export async function dialogOpen(page) {
+  return page.$eval('#failure', (dialog) => dialog.open);
+}
+
+// Presses the compute button and waits until the press has run: either the
+// dialog is open or the fifth field holds the line of this press.
+export async function press(page, aperture, magnification) {
+  await typeInto(page, '#aperture', aperture);
+  await typeInto(page, '#magnification', magnification);
+  await page.evaluate(() => {
+    window.quorrinPressDone = new Promise((done) => {
+      document.getElementById('inputs').addEventListener('submit', () => setTimeout(done, 0), { once: true });
+    });
+  });
+  await page.click('#compute');
+  await page.evaluate(() => window.quorrinPressDone);
+  await page.evaluate(() => new Promise((done) => setTimeout(done, 0)));
+}

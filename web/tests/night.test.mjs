@@ -1,0 +1,125 @@
+// SPDX-FileCopyrightText: 2026 The Quorrin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// Night mode: deep red on black in every state of the page, no pixel with
+// green or blue above 0x20; remembered across a reload and applied before
+// the first paint; the theme colour follows it.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import { DESKTOP, PHONE, launch, openPage, press } from './browser.mjs';
+import { decodePng } from './png.mjs';
+import { startSite } from './site.mjs';
+
+const LIMIT = 0x20;
+
+// The brightest green and blue of any pixel of the page as it shows now.
+async function brightestGreenAndBlue(page) {
+  const { channels, pixels } = decodePng(Buffer.from(await page.screenshot({ type: 'png' })));
+  let worst = 0;
+  for (let i = 0; i < pixels.length; i += channels) worst = Math.max(worst, pixels[i + 1], pixels[i + 2]);
+  return worst;
+}
+
+describe('night mode', () => {
+  let site;
+  let browser;
+  before(async () => {
+    site = await startSite();
+    browser = await launch();
+  });
+  after(async () => {
+    await browser.close();
+    await site.close();
+  });
+
+  for (const [name, viewport] of [['phone', PHONE], ['desktop', DESKTOP]]) {
+    test(`keeps green and blue at or below 0x20 in every state (${name})`, async () => {
+      const page = await openPage(browser, site.url, viewport);
+      await page.evaluate(() => localStorage.clear());
+      await page.reload({ waitUntil: 'load' });
+      assert.equal(await page.$eval('#night', (b) => b.getAttribute('aria-pressed')), 'false');
+      await page.click('#night');
+      assert.equal(await page.$eval('#night', (b) => b.getAttribute('aria-pressed')), 'true');
+
+      const states = {
+        'just switched on, the toggle focused': async () => {},
+        'toggle hovered': () => page.hover('#night'),
+        'lines written': () => press(page, '100', '41'),
+        'caret in an input': async () => {
+          await page.focus('#aperture');
+        },
+        'text selected in an input': () => page.$eval('#aperture', (i) => {
+          i.focus();
+          i.select();
+        }),
+        'text selected on the page': () => page.evaluate(() => {
+          const range = document.createRange();
+          range.selectNodeContents(document.querySelector('main'));
+          getSelection().removeAllRanges();
+          getSelection().addRange(range);
+        }),
+        'focus ring on the button': async () => {
+          await page.evaluate(() => getSelection().removeAllRanges());
+          await page.focus('#magnification');
+          await page.keyboard.press('Tab');
+        },
+        'focus ring on a result': () => page.keyboard.press('Tab'),
+        'focus ring on the link, hovered': async () => {
+          await page.focus('#night');
+          await page.keyboard.press('Tab');
+          await page.hover('a');
+        },
+        'button held down': async () => {
+          await page.hover('#compute');
+          await page.mouse.down();
+        },
+        'failure dialog': async () => {
+          await page.mouse.up();
+          await press(page, 'abc', '41');
+        },
+        'failure dialog, its button hovered': () => page.hover('#failure-ok'),
+      };
+      for (const [state, reach] of Object.entries(states)) {
+        await reach();
+        // Twice: the caret blinks and the credit copy moves.
+        for (let shot = 0; shot < 2; shot += 1) {
+          assert.ok(await brightestGreenAndBlue(page) <= LIMIT, `${state}: green or blue above 0x20`);
+          await new Promise((done) => setTimeout(done, 270));
+        }
+      }
+      await page.keyboard.press('Escape');
+      await page.close();
+    });
+  }
+
+  test('is remembered across a reload, applied before the first paint, and sets the theme colour', async () => {
+    const page = await openPage(browser, site.url);
+    await page.evaluate(() => localStorage.clear());
+    await page.reload({ waitUntil: 'load' });
+    assert.equal(await page.$eval('meta[name="theme-color"]', (m) => m.content), '#f0f0f0');
+    await page.click('#night');
+    assert.equal(await page.$eval('meta[name="theme-color"]', (m) => m.content), '#000000');
+
+    // Whether night mode is on when the body first exists, before anything is painted.
+    await page.evaluateOnNewDocument(() => {
+      new MutationObserver((changes, observer) => {
+        if (document.body) {
+          window.quorrinNightAtBody = document.documentElement.classList.contains('night');
+          observer.disconnect();
+        }
+      }).observe(document, { childList: true, subtree: true });
+    });
+    await page.reload({ waitUntil: 'load' });
+    assert.equal(await page.evaluate(() => window.quorrinNightAtBody), true);
+    assert.equal(await page.$eval('#night', (b) => b.getAttribute('aria-pressed')), 'true');
+    assert.equal(await page.$eval('meta[name="theme-color"]', (m) => m.content), '#000000');
+    assert.ok(await brightestGreenAndBlue(page) <= LIMIT);
+
+    await page.click('#night');
+    await page.reload({ waitUntil: 'load' });
+    assert.equal(await page.evaluate(() => window.quorrinNightAtBody), false);
+    assert.equal(await page.$eval('meta[name="theme-color"]', (m) => m.content), '#f0f0f0');
+    assert.ok(await brightestGreenAndBlue(page) > LIMIT, 'the day page is measured as bright');
+    await page.close();
+  });
+});

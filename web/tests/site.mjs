@@ -1,0 +1,46 @@
+// SPDX-FileCopyrightText: 2026 The Quorrin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// Where the tests find the built site and the desktop programs
+// (tools/test-web.sh sets these), and the site served on localhost.
+import { spawn } from 'node:child_process';
+import { fileURLToPath } from 'node:url';
+import { serve } from '../serve.mjs';
+
+const root = fileURLToPath(new URL('../../', import.meta.url));
+
+export const paths = {
+  site: process.env.QUORRIN_WEB_DIR ?? `${root}build/web`,
+  quorrinCalc: process.env.QUORRIN_CALC ?? `${root}build/test/app/quorrin-calc`,
+  calcLines: process.env.QUORRIN_CALC_LINES ?? `${root}build/test/tests/calc-lines`,
+  stampServiceWorker: `${root}web/stamp-sw.sh`,
+};
+
+// Serves `dir` on a free port of 127.0.0.1 until close().
+export async function startSite(dir = paths.site) {
+  const server = await serve(dir);
+  const url = `http://localhost:${server.address().port}/`;
+  const close = () => new Promise((done) => {
+    server.closeAllConnections();
+    server.close(done);
+  });
+  return { url, server, close };
+}
+
+// Runs a program with `input` on its standard input; resolves to its output.
+export function runWithInput(program, input, args = []) {
+  return new Promise((done, fail) => {
+    const child = spawn(program, args);
+    let out = '';
+    let err = '';
+    child.stdout.setEncoding('utf8').on('data', (chunk) => {
+      out += chunk;
+    });
+    child.stderr.setEncoding('utf8').on('data', (chunk) => {
+      err += chunk;
+    });
+    child.on('error', fail);
+    child.on('close', (code) => (code === 0 ? done(out) : fail(new Error(`${program} exited ${code}: ${err}`))));
+    child.stdin.end(input);
+  });
+}
