@@ -28,15 +28,6 @@
 namespace quorrin {
 namespace {
 
-// std::bit_cast, which the C++ library of Debian's emscripten lacks.
-template<typename To, typename From> To bitCast(const From &from)
-{
-    static_assert(sizeof(To) == sizeof(From));
-    To to;
-    std::memcpy(&to, &from, sizeof(To));
-    return to;
-}
-
 // Only a typedef takes __extension__, which keeps -Wpedantic quiet about __int128.
 __extension__ typedef unsigned __int128 Wide; // NOLINT(modernize-use-using)
 
