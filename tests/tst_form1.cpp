@@ -2,12 +2,14 @@
 // command driven through real clicks and keys.
 #include "formfixture.h"
 #include "ui/groupframe.h"
+#include "ui/inputlimit.h"
 
 #include <QAccessible>
 #include <QClipboard>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLocale>
+#include <QSignalSpy>
 
 using namespace Qt::StringLiterals;
 using quorrin::test::BoxAnswerer;
@@ -105,7 +107,8 @@ private slots:
     void enter_in_an_input_computes_nothing();
     void read_only_fields_cannot_be_changed_but_can_be_copied_data();
     void read_only_fields_cannot_be_changed_but_can_be_copied();
-    void inputs_have_no_length_limit();
+    void inputs_refuse_edits_past_the_length_limit_data();
+    void inputs_refuse_edits_past_the_length_limit();
     void compute_button_shows_a_glyph_not_a_box();
     void texts_fit_their_controls();
     void accessible_names_data();
@@ -350,11 +353,49 @@ void TestForm1::read_only_fields_cannot_be_changed_but_can_be_copied()
     QCOMPARE(QApplication::clipboard()->text(), before);
 }
 
-void TestForm1::inputs_have_no_length_limit()
+void TestForm1::inputs_refuse_edits_past_the_length_limit_data()
 {
-    const QString longText(100000, QLatin1Char('1'));
-    field("Text1")->setText(longText);
-    QCOMPARE(field("Text1")->text(), longText);
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("pasted"); // empty: the key "1" is typed instead
+    QTest::addColumn<bool>("refused");
+
+    const int limit = quorrin::ui::kInputLengthLimit;
+    const QString full(limit, QLatin1Char('1'));
+    for (const char *input : {"Text1", "Text2"}) {
+        const QByteArray name(input);
+        QTest::newRow(name + ": a paste that fills the field to the limit goes in whole")
+            << input << "12" << QString(limit - 2, QLatin1Char('3')) << false;
+        QTest::newRow(name + ": one character past the limit is refused")
+            << input << "12" << QString(limit - 1, QLatin1Char('3')) << true;
+        QTest::newRow(name + ": ten million digits are refused") << input << "100" << QString(10'000'000, u'9') << true;
+    }
+    QTest::newRow("a key typed into a full field is refused") << "Text1" << full << QString() << true;
+    QTest::newRow("a key typed into a field one short of the limit goes in")
+        << "Text1" << full.left(limit - 1) << QString() << false;
+}
+
+void TestForm1::inputs_refuse_edits_past_the_length_limit()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, before);
+    QFETCH(QString, pasted);
+    QFETCH(bool, refused);
+
+    QLineEdit *edit = field(qPrintable(input));
+    edit->setFocus();
+    edit->insert(before);
+    QCOMPARE(edit->text(), before);
+    QSignalSpy rejections(edit, &QLineEdit::inputRejected); // the field beeps on each
+    if (pasted.isEmpty()) {
+        QTest::keyClick(edit, Qt::Key_1);
+    } else {
+        QApplication::clipboard()->setText(pasted);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    }
+    const QString after = before + (pasted.isEmpty() ? u"1"_s : pasted);
+    QCOMPARE(edit->text(), refused ? before : after);
+    QCOMPARE(rejections.isEmpty(), !refused);
 }
 
 void TestForm1::compute_button_shows_a_glyph_not_a_box()

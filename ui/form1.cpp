@@ -5,6 +5,7 @@
 #include "ui/face.h"
 #include "ui/fonts.h"
 #include "ui/groupframe.h"
+#include "ui/inputlimit.h"
 #include "ui/linklabel.h"
 
 #include <QLabel>
@@ -33,9 +34,14 @@ QString fixedText(const ControlSpec &spec)
 QLineEdit *makeTextField(const ControlSpec &spec, QWidget *parent)
 {
     auto *field = new QLineEdit(fixedText(spec), parent);
-    field->setMaxLength(std::numeric_limits<int>::max());
-    // Read-only fields still take the focus and let their text be selected and copied.
-    field->setReadOnly(spec.kind != ControlKind::TextField);
+    if (spec.kind == ControlKind::TextField) {
+        limitInputLength(field);
+    } else {
+        // Only the program writes these; a result line is never cut.
+        field->setMaxLength(std::numeric_limits<int>::max());
+        // Read-only fields still take the focus and let their text be selected and copied.
+        field->setReadOnly(true);
+    }
     return field;
 }
 
