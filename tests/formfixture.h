@@ -23,6 +23,19 @@ template<typename T = QWidget> T *control(const QWidget &window, const char *nam
     return widget;
 }
 
+// The window tests run with one Chinese font pinned (tests/CMakeLists.txt);
+// fails when the window would use another, so a font missing from the
+// machine cannot pass unnoticed.
+inline void checkPinnedFont()
+{
+    const QString wanted = qEnvironmentVariable("QUORRIN_TEST_FONT");
+    if (wanted.isEmpty())
+        return;
+    const QString family = ui::Form1().font().family();
+    if (family != wanted)
+        qFatal("the window uses %s, not the pinned font %s", qPrintable(family), qPrintable(wanted));
+}
+
 // A window whose link starts nothing, shown and asked to become active;
 // the caller waits for that with QTest::qWaitForWindowActive.
 inline std::unique_ptr<ui::Form1> showWindow()

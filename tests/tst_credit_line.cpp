@@ -19,6 +19,7 @@ class TestCreditLine : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { quorrin::test::checkPinnedFont(); }
     void copy_lies_on_the_name_before_the_first_tick();
     void ticks_move_the_copy_in_twips_data();
     void ticks_move_the_copy_in_twips();
@@ -163,8 +164,11 @@ void TestCreditLine::copy_uses_the_highlight_text_colour_and_both_labels_paint_n
         QImage image(label->size(), QImage::Format_ARGB32);
         image.fill(Qt::magenta);
         label->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-        QCOMPARE(image.pixelColor(0, 0), QColor(Qt::magenta));
-        QCOMPARE(image.pixelColor(image.width() - 1, image.height() - 1), QColor(Qt::magenta));
+        // The text stands above the label's lowest row and clear of its right edge.
+        for (int x = 0; x < image.width(); ++x)
+            QCOMPARE(image.pixelColor(x, image.height() - 1), QColor(Qt::magenta));
+        for (int y = 0; y < image.height(); ++y)
+            QCOMPARE(image.pixelColor(image.width() - 1, y), QColor(Qt::magenta));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "formfixture.h"
 #include "ui/groupframe.h"
 #include "ui/inputlimit.h"
+#include "ui/labeltext.h"
 
 #include <QAccessible>
 #include <QClipboard>
@@ -15,6 +16,7 @@ using namespace Qt::StringLiterals;
 using quorrin::test::BoxAnswerer;
 using quorrin::test::control;
 using quorrin::ui::Form1;
+using quorrin::ui::BaselineLabel;
 using quorrin::ui::GroupFrame;
 
 namespace {
@@ -33,18 +35,23 @@ QStringList resultTexts(const QWidget &window)
     return texts;
 }
 
-// How much of `text` shows when drawn by a copy of `original` of the given
-// size: the sum of the red in every pixel, the text being drawn in pure red
-// on white, so frames and backgrounds add nothing.
-template<typename Widget> qint64 inkShown(const Widget &original, const QString &text, QSize size)
+// How much of `text` shows when drawn by a copy of `original` grown by
+// `border` pixels on every side: the sum of the red in every pixel, the text
+// being drawn in pure red on white, so frames and backgrounds add nothing. A
+// label's copy keeps its text where the original has it, line edits centre
+// theirs.
+template<typename Widget> qint64 inkShown(const Widget &original, const QString &text, int border)
 {
     Widget copy;
     copy.setFont(original.font());
     copy.setText(text);
-    if constexpr (std::is_same_v<Widget, QLabel>) {
+    if constexpr (std::is_same_v<Widget, BaselineLabel>) {
         copy.setAlignment(original.alignment());
         copy.setIndent(original.indent());
         copy.setMargin(original.margin());
+        copy.setContentsMargins(original.contentsMargins() + QMargins(border, border, border, border));
+        if (original.baseline() >= 0)
+            copy.setBaseline(original.baseline() + border);
     } else {
         copy.setFrame(original.hasFrame());
         copy.setTextMargins(original.textMargins());
@@ -57,6 +64,7 @@ template<typename Widget> qint64 inkShown(const Widget &original, const QString 
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text})
         palette.setColor(role, Qt::red);
     copy.setPalette(palette);
+    const QSize size = original.size() + QSize(2 * border, 2 * border);
     copy.resize(size);
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -72,11 +80,11 @@ template<typename Widget> qint64 inkShown(const Widget &original, const QString 
 }
 
 // A text fits when a copy of its control grown by 20 pixels on every side,
-// which moves the centred text but cuts nothing, shows no more of it.
+// which cuts nothing, shows no more of it.
 template<typename Widget> bool textFits(const Widget &control)
 {
-    const qint64 shown = inkShown(control, control.text(), control.size());
-    const qint64 whole = inkShown(control, control.text(), control.size() + QSize(40, 40));
+    const qint64 shown = inkShown(control, control.text(), 0);
+    const qint64 whole = inkShown(control, control.text(), 20);
     if (shown != whole)
         qWarning() << control.objectName() << control.text() << "shows" << shown << "of" << whole;
     return whole > 0 && shown == whole;
@@ -111,6 +119,7 @@ private slots:
     void inputs_refuse_edits_past_the_length_limit();
     void compute_button_shows_a_glyph_not_a_box();
     void texts_fit_their_controls();
+    void credit_line_stands_on_one_baseline();
     void accessible_names_data();
     void accessible_names();
 
@@ -122,6 +131,7 @@ private:
 
 void TestForm1::initTestCase()
 {
+    quorrin::test::checkPinnedFont();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
@@ -417,7 +427,7 @@ void TestForm1::texts_fit_their_controls()
     for (const char *name : {"Text3(0)", "Text3(1)", "Text4", "Text5", "Text6", "Text7", "Text8"})
         allFit &= textFits(*field(name));
     for (const char *name : {"Label13", "Label15", "Label17", "Label16"})
-        allFit &= textFits(*control<QLabel>(*window, name));
+        allFit &= textFits(*control<BaselineLabel>(*window, name));
     for (const char *name : {"Frame1", "Frame2"}) {
         // The caption is centred in its rectangle, one line high.
         auto *frame = control<GroupFrame>(*window, name);
@@ -431,6 +441,21 @@ void TestForm1::texts_fit_their_controls()
         allFit &= caption.contains(ink) && frame->rect().contains(caption);
     }
     QVERIFY(allFit);
+}
+
+void TestForm1::credit_line_stands_on_one_baseline()
+{
+    // Where a label draws its baseline, in the window.
+    const auto baseline = [this](const char *name) {
+        auto *label = control<BaselineLabel>(*window, name);
+        return label->baseline() < 0 ? -1 : label->mapTo(window.get(), QPoint(0, label->baseline())).y();
+    };
+    QVERIFY(baseline("Label15") > 0);
+    QCOMPARE(baseline("Label17"), baseline("Label15"));
+    // The copy keeps its place relative to the name, diagonal steps aside.
+    auto *name = control(*window, "Label17");
+    auto *copy = control(*window, "Label16");
+    QCOMPARE(baseline("Label16") - copy->y(), baseline("Label17") - name->y());
 }
 
 void TestForm1::accessible_names_data()

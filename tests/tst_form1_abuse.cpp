@@ -25,7 +25,11 @@ class TestForm1Abuse : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void initTestCase()
+    {
+        quorrin::test::checkPinnedFont();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
     void init();
     void cleanup() { window.reset(); }
 

@@ -4,12 +4,13 @@
 // more than everything else the window does while it sits open.
 #pragma once
 
-#include <QLabel>
+#include "ui/labeltext.h"
+
 #include <QPixmap>
 
 namespace quorrin::ui {
 
-class CachedLabel : public QLabel
+class CachedLabel : public BaselineLabel
 {
     Q_OBJECT
 
@@ -29,6 +30,7 @@ private:
         QString text;
         Qt::Alignment alignment;
         QPalette::ColorRole role = QPalette::NoRole;
+        int baseline = -1;
         qreal ratio = 0;
         bool operator==(const Drawn &) const = default;
     };

@@ -6,6 +6,7 @@
 #include "ui/fonts.h"
 #include "ui/groupframe.h"
 #include "ui/inputlimit.h"
+#include "ui/labeltext.h"
 #include "ui/linklabel.h"
 
 #include <QLabel>
@@ -91,12 +92,13 @@ Form1::Form1(BrowserLauncher launcher, QWidget *parent)
     setGeometry(client);
     setFixedSize(client.size());
 
-    chainFocus(buildControls());
+    const Controls controls = buildControls();
+    chainFocus(controls);
 
     Label13->setText(QStringLiteral("来自: ") + homePageAddress());
-    // The label is exactly as tall as the ink of its text; centred, the line
-    // would lose its lowest row of pixels.
-    Label13->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    // The label is about as tall as the ink of its text: placed by the font's
+    // metrics, the line would lose its lowest rows.
+    placeLabelText(Label13, fitLabelText(font(), Label13->text(), Label13->height()));
     Label13->setToolTip(QStringLiteral("单击进入"));
     Label13->setCursor(faceCursor());
     connect(Label13, &LinkLabel::clicked, this, &Form1::Label13_Click);
@@ -110,6 +112,7 @@ Form1::Form1(BrowserLauncher launcher, QWidget *parent)
 
     // Ticks are only handled once the event loop runs, so the set-up is done first.
     Form_Load();
+    alignCreditLine(static_cast<BaselineLabel *>(controls[static_cast<std::size_t>(ControlId::Label15)]));
     Text1->setFocus();
 }
 
@@ -140,8 +143,8 @@ Form1::Controls Form1::buildControls()
     Text7 = static_cast<QLineEdit *>(control(ControlId::Text7));
     Text8 = static_cast<QLineEdit *>(control(ControlId::Text8));
     Label13 = static_cast<LinkLabel *>(control(ControlId::Label13));
-    Label16 = static_cast<QLabel *>(control(ControlId::Label16));
-    Label17 = static_cast<QLabel *>(control(ControlId::Label17));
+    Label16 = static_cast<BaselineLabel *>(control(ControlId::Label16));
+    Label17 = static_cast<BaselineLabel *>(control(ControlId::Label17));
     return controls;
 }
 
@@ -194,6 +197,19 @@ void Form1::Form_Load()
     const QRect label17Twips = controlSpec(ControlId::Label17).twips;
     placeLabel16(QRect(label17Twips.topLeft(), controlSpec(ControlId::Label16).twips.size()));
     ShadowOffset = kShadowFirst;
+}
+
+void Form1::alignCreditLine(BaselineLabel *caption)
+{
+    // The caption's label is the shorter one, so it decides; the name and its
+    // copy follow onto its baseline wherever the name's ink fits there.
+    const LabelText captionText = fitLabelText(font(), caption->text(), caption->height());
+    placeLabelText(caption, captionText);
+    LabelText name{font(), captionText.baseline + caption->y() - Label17->y()};
+    if (!inkFits(name.font, Label17->text(), name.baseline, Label17->height()))
+        name = fitLabelText(font(), Label17->text(), Label17->height());
+    placeLabelText(Label17, name);
+    placeLabelText(Label16, name);
 }
 
 void Form1::Timer1_Timer()

@@ -25,6 +25,7 @@ class QTimer;
 
 namespace quorrin::ui {
 
+class BaselineLabel;
 class LinkLabel;
 
 class Form1 : public QWidget
@@ -47,6 +48,7 @@ public slots:
 
 private:
     void Form_Load();
+    void alignCreditLine(BaselineLabel *caption);
     using Controls = std::array<QWidget *, kControlCount>;
     Controls buildControls();
     static void chainFocus(const Controls &controls);
@@ -62,8 +64,8 @@ private:
     QLineEdit *Text7 = nullptr;
     QLineEdit *Text8 = nullptr;
     LinkLabel *Label13 = nullptr;
-    QLabel *Label16 = nullptr;
-    QLabel *Label17 = nullptr;
+    BaselineLabel *Label16 = nullptr;
+    BaselineLabel *Label17 = nullptr;
     QTimer *Timer1 = nullptr;
 
     qint16 ShadowOffset = 0;
