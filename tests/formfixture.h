@@ -53,6 +53,7 @@ struct SeenBox
     QString title;
     QMessageBox::StandardButtons buttons;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString okText; // the OK button's caption
 };
 
 // Watches for modal message boxes while it lives, records each and closes it
@@ -66,8 +67,10 @@ public:
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             if (!box)
                 return;
-            seen_.append({box->text(), box->windowTitle(), box->standardButtons(), box->icon()});
-            if (QAbstractButton *ok = box->button(QMessageBox::Ok))
+            QAbstractButton *ok = box->button(QMessageBox::Ok);
+            seen_.append({box->text(), box->windowTitle(), box->standardButtons(), box->icon(),
+                          ok ? ok->text() : QString()});
+            if (ok)
                 QTest::mouseClick(ok, Qt::LeftButton);
             else
                 box->reject();

@@ -4,12 +4,15 @@
 #include "ui/groupframe.h"
 #include "ui/inputlimit.h"
 #include "ui/labeltext.h"
+#include "ui/translation.h"
 
 #include <QAccessible>
 #include <QClipboard>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 using namespace Qt::StringLiterals;
@@ -120,10 +123,12 @@ private slots:
     void compute_button_shows_a_glyph_not_a_box();
     void texts_fit_their_controls();
     void credit_line_stands_on_one_baseline();
+    void qt_texts_are_chinese_in_any_locale();
     void accessible_names_data();
     void accessible_names();
 
 private:
+    bool translated = false;
     std::unique_ptr<Form1> window;
     QLineEdit *field(const char *name) const { return control<QLineEdit>(*window, name); }
     void computeWith(const QString &aperture, const QString &magnification);
@@ -132,6 +137,8 @@ private:
 void TestForm1::initTestCase()
 {
     quorrin::test::checkPinnedFont();
+    // As the program does at start; the tests run under LANG=C.
+    translated = quorrin::ui::installQtChineseTranslation(*QCoreApplication::instance());
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
@@ -456,6 +463,32 @@ void TestForm1::credit_line_stands_on_one_baseline()
     auto *name = control(*window, "Label17");
     auto *copy = control(*window, "Label16");
     QCOMPARE(baseline("Label16") - copy->y(), baseline("Label17") - name->y());
+}
+
+void TestForm1::qt_texts_are_chinese_in_any_locale()
+{
+    QVERIFY2(translated, "Qt's Chinese translation is missing (qt6-translations-l10n)");
+    // A platform theme may add an accelerator, as in "确定(&O)", and menus
+    // show the shortcut after a tab: compared without either.
+    const auto caption = [](QString text) {
+        text = text.section(u'\t', 0, 0);
+        text.remove(QRegularExpression(u"\\(&.\\)"_s));
+        return text.remove(u'&');
+    };
+    BoxAnswerer answerer;
+    computeWith(u"abc"_s, u"41"_s);
+    QCOMPARE(answerer.seen().size(), 1);
+    QCOMPARE(caption(answerer.seen().first().okText), u"确定"_s);
+    QCOMPARE(answerer.seen().first().title, u"Err"_s);
+    QCOMPARE(answerer.seen().first().text, u"请输入正确的数据!"_s);
+
+    const std::unique_ptr<QMenu> menu(field("Text1")->createStandardContextMenu());
+    QStringList items;
+    for (const QAction *action : menu->actions()) {
+        if (!action->isSeparator())
+            items << caption(action->text());
+    }
+    QCOMPARE(items, (QStringList{u"撤消"_s, u"重做"_s, u"剪切"_s, u"复制"_s, u"粘贴"_s, u"删除"_s, u"全选"_s}));
 }
 
 void TestForm1::accessible_names_data()
