@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <limits>
@@ -108,7 +109,7 @@ Form1::Form1(BrowserLauncher launcher, QWidget *parent)
     Timer1 = new QTimer(this);
     Timer1->setInterval(kTimer1IntervalMs);
     connect(Timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
-    Timer1->start();
+    // The timer runs only while the window can be seen (updateTimer).
 
     // Ticks are only handled once the event loop runs, so the set-up is done first.
     Form_Load();
@@ -219,6 +220,39 @@ void Form1::Timer1_Timer()
     placeLabel16(QRect(label17Twips.topLeft() + QPoint(ShadowOffset, ShadowOffset), label16Twips_.size()));
     if (ShadowOffset == kShadowLast)
         ShadowOffset = kShadowFirst;
+}
+
+bool Form1::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
+        // Expose events go to the native window, not to the widget.
+        if (QWindow *window = windowHandle(); window != nullptr && !watchingExposure_) {
+            window->installEventFilter(this);
+            watchingExposure_ = true;
+        }
+        updateTimer();
+    }
+    return handled;
+}
+
+bool Form1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Expose && watched == windowHandle())
+        updateTimer(); // the window's exposure is already updated when it hears of it
+    return QWidget::eventFilter(watched, event);
+}
+
+void Form1::updateTimer()
+{
+    // A window that cannot be seen (minimised, unmapped, on another
+    // workspace) costs nothing: no ticks, no wake-ups. Shown again, the copy
+    // goes on from where it stood at the next tick.
+    const bool seen = isVisible() && windowHandle() != nullptr && windowHandle()->isExposed();
+    if (seen && !Timer1->isActive())
+        Timer1->start();
+    else if (!seen && Timer1->isActive())
+        Timer1->stop();
 }
 
 void Form1::placeLabel16(const QRect &twips)

@@ -41,6 +41,10 @@ public:
     // The offset of the moving copy from the name, in twips, on both axes.
     [[nodiscard]] qint16 shadowOffset() const { return ShadowOffset; }
 
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 public slots:
     void Command1_Click();
     void Timer1_Timer();
@@ -54,6 +58,7 @@ private:
     static void chainFocus(const Controls &controls);
     void showFailure();
     void placeLabel16(const QRect &twips);
+    void updateTimer();
 
     QLineEdit *Text1 = nullptr;
     QLineEdit *Text2 = nullptr;
@@ -70,6 +75,7 @@ private:
 
     qint16 ShadowOffset = 0;
     QRect label16Twips_; // where the copy stands, held in twips
+    bool watchingExposure_ = false;
     BrowserLauncher launcher_;
 };
 
