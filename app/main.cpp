@@ -89,7 +89,9 @@ bool dropUnreachableWayland()
             dropped = true;
             continue;
         }
-        kept += (kept.empty() ? "" : ";") + std::string(name);
+        if (!kept.empty())
+            kept += ';';
+        kept.append(name);
     }
     if (!dropped)
         return true;

@@ -9,6 +9,8 @@
 #include "ui/labeltext.h"
 #include "ui/linklabel.h"
 
+#include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -185,7 +187,28 @@ void Form1::Command1_Click()
 void Form1::showFailure()
 {
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Err"), FailureMessage(), QMessageBox::Ok, this);
+    widenForTitleBar(box);
     box.exec();
+}
+
+void Form1::widenForTitleBar(QMessageBox &box)
+{
+    // On Wayland, Qt draws the title bar itself: the title centred over the
+    // whole width, cut off where the minimise, maximise and close buttons
+    // begin, about 80 px from the right edge. The box, as narrow as its
+    // message, would show only the title's first letter.
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return;
+    constexpr int kTitleBarButtonsWidth = 80;
+    constexpr int kTitleFontPointSize = 10; // the decoration's own title size
+    QFont titleFont = box.font();
+    titleFont.setPointSize(kTitleFontPointSize);
+    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle());
+    const int width = 2 * (kTitleBarButtonsWidth + QFontMetrics(titleFont).averageCharWidth()) + titleWidth;
+    // QMessageBox sizes itself from its layout, so the width goes in there.
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                      grid->columnCount());
 }
 
 void Form1::Form_Load()

@@ -20,6 +20,7 @@
 
 class QLabel;
 class QLineEdit;
+class QMessageBox;
 class QPushButton;
 class QTimer;
 
@@ -57,6 +58,7 @@ private:
     Controls buildControls();
     static void chainFocus(const Controls &controls);
     void showFailure();
+    static void widenForTitleBar(QMessageBox &box);
     void placeLabel16(const QRect &twips);
     void updateTimer();
 
