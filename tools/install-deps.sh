@@ -11,6 +11,7 @@ packages=(
     fonts-noto-cjk               # the other usual one; the window tests check both
     qt6-translations-l10n        # Qt's own texts in Simplified Chinese
     xvfb x11-utils               # an X server and xprop, for the window's WM_CLASS test
+    weston qt6-wayland           # a headless Wayland compositor and Qt's Wayland platform
     fonts-symbola                # has U+2B90, the compute button's glyph
     xdg-utils                    # opens the home page in the default browser
     clang libclang-rt-14-dev     # the sanitizer build and the fuzzer (libFuzzer)
