@@ -24,7 +24,8 @@ namespace {
 // The application icon, as the window shows it (tools/render-icon.sh makes it).
 #include "app/quorrin-icon.xpm"
 
-constexpr const char *kNoDisplay = "quorrin: cannot open a display; this program needs a graphical desktop.\n";
+constexpr const char *kNoDisplay =
+    "quorrin: cannot open a display; this program needs a graphical desktop.\n";
 
 QtMessageHandler previousHandler = nullptr;
 
@@ -40,7 +41,8 @@ void startupMessageHandler(QtMsgType type, const QMessageLogContext &context, co
         return;
     // Qt's own warnings about the display would precede the one line above.
     if (context.category != nullptr &&
-        (qstrcmp(context.category, "qt.qpa.xcb") == 0 || qstrncmp(context.category, "qt.qpa.wayland", 14) == 0))
+        (qstrcmp(context.category, "qt.qpa.xcb") == 0 ||
+         qstrncmp(context.category, "qt.qpa.wayland", 14) == 0))
         return;
     previousHandler(type, context, message);
 }
@@ -66,7 +68,8 @@ bool waylandReachable()
     const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (socket < 0)
         return false;
-    const bool reached = ::connect(socket, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) == 0;
+    const bool reached =
+        ::connect(socket, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) == 0;
     ::close(socket);
     return reached;
 }

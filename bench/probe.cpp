@@ -21,8 +21,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/Xcomposite.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xcomposite.h>
 #include <X11/extensions/Xdamage.h>
 #include <X11/keysym.h>
 
@@ -449,7 +449,6 @@ bool saveSnapshot(Display *display, Window window, int width, int height, const 
     return std::fclose(file) == 0;
 }
 
-
 // ---- after the first frame: input, unmapping ----------------------------------
 
 // The CPU time and wake-ups of all the program's threads over a span.
@@ -683,7 +682,8 @@ int main(int argc, char *argv[])
             std::printf("idle_wall_ns=%.0f\n", wallNs);
             std::printf("idle_core_percent=%.4f\n", 100.0 * static_cast<double>(cpuNs) / wallNs);
             std::printf("idle_main_thread_ns=%lld\n", cpu1->mainThreadNs - cpu0->mainThreadNs);
-            std::printf("idle_wakeups_per_s=%.2f\n", static_cast<double>(cpu1->wakeups - cpu0->wakeups) / (wallNs / 1e9));
+            std::printf("idle_wakeups_per_s=%.2f\n",
+                        static_cast<double>(cpu1->wakeups - cpu0->wakeups) / (wallNs / 1e9));
             std::printf("threads=%d\n", cpu1->threads);
         } else {
             std::fputs("quorrin-probe: the program ended while it was measured\n", stderr);
@@ -727,9 +727,12 @@ int main(int argc, char *argv[])
         // xclip owns the clipboard and serves the text (in parts, as large
         // transfers go) until it loses the selection; -quiet keeps it in the
         // foreground, where it can be ended.
-        std::vector<char *> xclip{const_cast<char *>("xclip"), const_cast<char *>("-selection"),
-                                  const_cast<char *>("clipboard"), const_cast<char *>("-quiet"),
-                                  const_cast<char *>(options.paste.c_str()), nullptr};
+        std::vector<char *> xclip{const_cast<char *>("xclip"),
+                                  const_cast<char *>("-selection"),
+                                  const_cast<char *>("clipboard"),
+                                  const_cast<char *>("-quiet"),
+                                  const_cast<char *>(options.paste.c_str()),
+                                  nullptr};
         pid_t clipboardOwner = 0;
         posix_spawn_file_actions_t quiet;
         posix_spawn_file_actions_init(&quiet);
@@ -740,11 +743,10 @@ int main(int argc, char *argv[])
         for (int i = 0; i < 500 && XGetSelectionOwner(display, clipboard) == None; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         // The paste, then at once a key: its echo shows when the paste is done.
-        const double pasteMs =
-            timeToDamage(display, damageEventBase, window, [&] {
-                tapKey(display, XK_v, XK_Control_L);
-                tapKey(display, XK_1);
-            });
+        const double pasteMs = timeToDamage(display, damageEventBase, window, [&] {
+            tapKey(display, XK_v, XK_Control_L);
+            tapKey(display, XK_1);
+        });
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         const double keyMs =
             timeToDamage(display, damageEventBase, window, [&] { tapKey(display, XK_BackSpace); });
@@ -779,8 +781,8 @@ int main(int argc, char *argv[])
             std::printf("paste_idle_core_percent=%.4f\n", span->corePercent);
             std::printf("paste_vmhwm_before_kb=%ld\npaste_vmhwm_after_kb=%ld\n", *hwmBefore, *hwmAfter);
         } else {
-            std::fprintf(stderr, "quorrin-probe: the paste was not answered (key %.0f ms, press %.0f ms)\n", keyMs,
-                         pressMs);
+            std::fprintf(stderr, "quorrin-probe: the paste was not answered (key %.0f ms, press %.0f ms)\n",
+                         keyMs, pressMs);
             status = 1;
         }
         std::fflush(stdout);

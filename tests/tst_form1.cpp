@@ -18,8 +18,8 @@
 using namespace Qt::StringLiterals;
 using quorrin::test::BoxAnswerer;
 using quorrin::test::control;
-using quorrin::ui::Form1;
 using quorrin::ui::BaselineLabel;
+using quorrin::ui::Form1;
 using quorrin::ui::GroupFrame;
 
 namespace {
@@ -385,7 +385,8 @@ void TestForm1::inputs_refuse_edits_past_the_length_limit_data()
             << input << "12" << QString(limit - 2, QLatin1Char('3')) << false;
         QTest::newRow(name + ": one character past the limit is refused")
             << input << "12" << QString(limit - 1, QLatin1Char('3')) << true;
-        QTest::newRow(name + ": ten million digits are refused") << input << "100" << QString(10'000'000, u'9') << true;
+        QTest::newRow(name + ": ten million digits are refused")
+            << input << "100" << QString(10'000'000, u'9') << true;
     }
     QTest::newRow("a key typed into a full field is refused") << "Text1" << full << QString() << true;
     QTest::newRow("a key typed into a field one short of the limit goes in")
@@ -488,7 +489,8 @@ void TestForm1::qt_texts_are_chinese_in_any_locale()
         if (!action->isSeparator())
             items << caption(action->text());
     }
-    QCOMPARE(items, (QStringList{u"撤消"_s, u"重做"_s, u"剪切"_s, u"复制"_s, u"粘贴"_s, u"删除"_s, u"全选"_s}));
+    QCOMPARE(items,
+             (QStringList{u"撤消"_s, u"重做"_s, u"剪切"_s, u"复制"_s, u"粘贴"_s, u"删除"_s, u"全选"_s}));
 }
 
 void TestForm1::accessible_names_data()

@@ -16,15 +16,17 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kNoDisplay = u"quorrin: cannot open a display; this program needs a graphical desktop.\n"_s;
-const QString kNoFont = u"quorrin: no font shows Simplified Chinese; install fonts-noto-cjk or fonts-wqy-microhei. "
-                        u"没有显示简体中文的字体，请安装 fonts-noto-cjk 或 fonts-wqy-microhei。\n"_s;
+const QString kNoFont =
+    u"quorrin: no font shows Simplified Chinese; install fonts-noto-cjk or fonts-wqy-microhei. "
+    u"没有显示简体中文的字体，请安装 fonts-noto-cjk 或 fonts-wqy-microhei。\n"_s;
 
 // The program's environment: this one, less every display and font setting,
 // plus `settings` ("NAME=value"; "NAME=" leaves NAME unset).
 QProcessEnvironment environment(const QStringList &settings)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"})
+    for (const char *name :
+         {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"})
         env.remove(QLatin1String(name));
     env.insert(u"FONTCONFIG_FILE"_s, QStringLiteral(QUORRIN_TEST_FONTS "/wqy.conf"));
     for (const QString &setting : settings) {
@@ -54,16 +56,20 @@ void TestStartup::without_a_display_one_line_and_status_1_data()
     QTest::addColumn<QStringList>("settings");
     QTest::addColumn<QString>("standardError");
 
-    const QString missingDisplay = u"DISPLAY=:"_s + QString::number(200 + QCoreApplication::applicationPid() % 500);
+    const QString missingDisplay =
+        u"DISPLAY=:"_s + QString::number(200 + QCoreApplication::applicationPid() % 500);
     QTest::newRow("X11, no server") << QStringList{u"QT_QPA_PLATFORM=xcb"_s, missingDisplay} << kNoDisplay;
     QTest::newRow("X11, DISPLAY unset") << QStringList{u"QT_QPA_PLATFORM=xcb"_s} << kNoDisplay;
-    QTest::newRow("Wayland, XDG_RUNTIME_DIR unset") << QStringList{u"QT_QPA_PLATFORM=wayland"_s} << kNoDisplay;
-    QTest::newRow("Wayland, no compositor") << QStringList{u"QT_QPA_PLATFORM=wayland"_s, u"XDG_RUNTIME_DIR=/tmp"_s}
-                                            << kNoDisplay;
+    QTest::newRow("Wayland, XDG_RUNTIME_DIR unset")
+        << QStringList{u"QT_QPA_PLATFORM=wayland"_s} << kNoDisplay;
+    QTest::newRow("Wayland, no compositor")
+        << QStringList{u"QT_QPA_PLATFORM=wayland"_s, u"XDG_RUNTIME_DIR=/tmp"_s} << kNoDisplay;
     QTest::newRow("Wayland, a named display that is not there")
-        << QStringList{u"QT_QPA_PLATFORM=wayland"_s, u"WAYLAND_DISPLAY=/nonexistent/wayland-9"_s} << kNoDisplay;
+        << QStringList{u"QT_QPA_PLATFORM=wayland"_s, u"WAYLAND_DISPLAY=/nonexistent/wayland-9"_s}
+        << kNoDisplay;
     QTest::newRow("Wayland, then X11, neither there")
-        << QStringList{u"QT_QPA_PLATFORM=wayland;xcb"_s, u"XDG_RUNTIME_DIR=/tmp"_s, missingDisplay} << kNoDisplay;
+        << QStringList{u"QT_QPA_PLATFORM=wayland;xcb"_s, u"XDG_RUNTIME_DIR=/tmp"_s, missingDisplay}
+        << kNoDisplay;
     QTest::newRow("no Chinese font: said first, in both languages")
         << QStringList{u"QT_QPA_PLATFORM=xcb"_s, missingDisplay,
                        QStringLiteral("FONTCONFIG_FILE=" QUORRIN_TEST_FONTS "/dejavu.conf")}
@@ -100,15 +106,16 @@ void TestStartup::window_class_matches_the_desktop_entry()
 
     // An X server of its own, which writes the display it took to fd 1.
     QProcess server;
-    server.start(xvfb, {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"640x480x24"_s, u"-nolisten"_s, u"tcp"_s});
+    server.start(xvfb,
+                 {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"640x480x24"_s, u"-nolisten"_s, u"tcp"_s});
     QTRY_VERIFY_WITH_TIMEOUT(server.canReadLine() || server.state() == QProcess::NotRunning, 8000);
     QVERIFY2(server.canReadLine(), server.readAllStandardError().constData());
     const QString display = u":"_s + QString::fromLatin1(server.readLine()).trimmed();
     QTemporaryDir runtimeDir;
 
     QProcess program;
-    program.setProcessEnvironment(environment({u"QT_QPA_PLATFORM=xcb"_s, u"DISPLAY="_s + display,
-                                               u"XDG_RUNTIME_DIR="_s + runtimeDir.path()}));
+    program.setProcessEnvironment(environment(
+        {u"QT_QPA_PLATFORM=xcb"_s, u"DISPLAY="_s + display, u"XDG_RUNTIME_DIR="_s + runtimeDir.path()}));
     program.start(QStringLiteral(QUORRIN_PATH), {});
     QVERIFY(program.waitForStarted());
 

@@ -207,8 +207,8 @@ void Form1::widenForTitleBar(QMessageBox &box)
     const int width = 2 * (kTitleBarButtonsWidth + QFontMetrics(titleFont).averageCharWidth()) + titleWidth;
     // QMessageBox sizes itself from its layout, so the width goes in there.
     if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
-        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
-                      grid->columnCount());
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(),
+                      0, 1, grid->columnCount());
 }
 
 void Form1::Form_Load()

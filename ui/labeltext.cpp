@@ -22,7 +22,8 @@ QRect inkRect(const QFont &font, const QString &text)
 {
     const QFontMetrics metrics(font);
     const int margin = metrics.height();
-    QImage image(metrics.horizontalAdvance(text) + 2 * margin, 3 * margin, QImage::Format_ARGB32_Premultiplied);
+    QImage image(metrics.horizontalAdvance(text) + 2 * margin, 3 * margin,
+                 QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     {
         QPainter painter(&image);
@@ -69,7 +70,8 @@ void BaselineLabel::paintEvent(QPaintEvent *event)
     const QFontMetrics metrics(font());
     const QRect contents = contentsRect();
     const QRect line(contents.left(), baseline_ - metrics.ascent(), contents.width(), metrics.height());
-    style()->drawItemText(&painter, line, static_cast<int>((alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignTop),
+    style()->drawItemText(&painter, line,
+                          static_cast<int>((alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignTop),
                           palette(), isEnabled(), text(), foregroundRole());
 }
 
