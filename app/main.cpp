@@ -42,7 +42,7 @@ void startupMessageHandler(QtMsgType type, const QMessageLogContext &context, co
     // Qt's own warnings about the display would precede the one line above.
     if (context.category != nullptr &&
         (qstrcmp(context.category, "qt.qpa.xcb") == 0 ||
-         qstrncmp(context.category, "qt.qpa.wayland", 14) == 0))
+         QByteArrayView(context.category).startsWith("qt.qpa.wayland")))
         return;
     previousHandler(type, context, message);
 }

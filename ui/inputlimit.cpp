@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QTimer>
 #include <QValidator>
 
 namespace quorrin::ui {
@@ -12,7 +13,12 @@ namespace {
 class LengthValidator : public QValidator
 {
 public:
-    using QValidator::QValidator;
+    explicit LengthValidator(QObject *parent) : QValidator(parent)
+    {
+        beep_.setSingleShot(true);
+        beep_.setInterval(0);
+        QObject::connect(&beep_, &QTimer::timeout, [] { QApplication::beep(); });
+    }
 
     State validate(QString &input, int & /*pos*/) const override
     {
@@ -23,20 +29,12 @@ public:
     // length and once by validate(): one edit, one beep.
     void refuse()
     {
-        if (beepQueued_)
-            return;
-        beepQueued_ = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                beepQueued_ = false;
-                QApplication::beep();
-            },
-            Qt::QueuedConnection);
+        if (!beep_.isActive())
+            beep_.start();
     }
 
 private:
-    bool beepQueued_ = false;
+    QTimer beep_;
 };
 
 } // namespace
