@@ -112,6 +112,15 @@ void TestStartup::window_class_matches_the_desktop_entry()
     QVERIFY2(server.canReadLine(), server.readAllStandardError().constData());
     const QString display = u":"_s + QString::fromLatin1(server.readLine()).trimmed();
     QTemporaryDir runtimeDir;
+    // The server is asked once before the program starts, so that a failure
+    // below is the program's own.
+    const auto answers = [&] {
+        QProcess query;
+        query.start(xprop, {u"-display"_s, display, u"-root"_s, u"-len"_s, u"0"_s});
+        return query.waitForFinished(5000) && query.exitStatus() == QProcess::NormalExit &&
+            query.exitCode() == 0;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(answers(), 5000);
 
     QProcess program;
     program.setProcessEnvironment(environment(
@@ -131,8 +140,12 @@ void TestStartup::window_class_matches_the_desktop_entry()
             return classes.startsWith(u"WM_CLASS"_s) || program.state() == QProcess::NotRunning;
         }(),
         8000);
+    const bool ended = program.state() == QProcess::NotRunning;
     program.terminate();
     program.waitForFinished(5000);
+    QVERIFY2(!ended,
+             qPrintable(u"the program ended (status %1): "_s.arg(program.exitCode()) +
+                        QString::fromUtf8(program.readAllStandardError())));
     server.terminate();
     server.waitForFinished(5000);
     const QString expected = u"WM_CLASS(STRING) = \"%1\", \"%1\""_s.arg(wmClass.captured(1));
