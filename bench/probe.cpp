@@ -23,10 +23,13 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <X11/extensions/Xcomposite.h>
 #include <X11/extensions/Xdamage.h>
+#include <X11/keysym.h>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -62,9 +65,16 @@ const char kUsage[] =
     "  --snapshot FILE   save the first frame as a PPM picture\n"
     "  --composite       redirect top-level windows off-screen (automatic\n"
     "                    compositing) while measuring\n"
+    "  --unmapped S      after the idle span, unmap the window (as a window manager\n"
+    "                    does to minimise it), measure S seconds more, map it again\n"
+    "                    and count its repaints over one second\n"
+    "  --paste FILE      after the first frame, paste FILE's text into the focused\n"
+    "                    field (through xclip and Ctrl+V), then time a key and a\n"
+    "                    press of the compute button, and the CPU used afterwards\n"
     "Prints first_frame_ms, first_frame_cpu_ms, first_damage_ms, damage_events, window, then\n"
     "vmhwm_kb and vmrss_kb, then idle_cpu_ns, idle_wall_ns, idle_core_percent,\n"
-    "idle_main_thread_ns and threads, as key=value lines.\n";
+    "idle_main_thread_ns, idle_wakeups_per_s and threads, the unmapped_ and paste_\n"
+    "figures, as key=value lines.\n";
 
 struct Options
 {
@@ -75,6 +85,8 @@ struct Options
     long settleMs = 2000;
     std::string snapshot;
     bool composite = false;
+    double unmappedSeconds = 0.0;
+    std::string paste;
     std::vector<char *> command; // null-terminated
 };
 
@@ -113,6 +125,10 @@ Options parseOptions(int argc, char *argv[])
             options.snapshot = value("--snapshot");
         else if (arg == "--composite")
             options.composite = true;
+        else if (arg == "--unmapped")
+            options.unmappedSeconds = std::atof(value("--unmapped"));
+        else if (arg == "--paste")
+            options.paste = value("--paste");
         else if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
             std::exit(0);
@@ -172,6 +188,7 @@ struct CpuTime
 {
     long long allThreadsNs = 0;
     long long mainThreadNs = 0;
+    long long wakeups = 0; // times any thread was put on a CPU (third field)
     int threads = 0;
 };
 
@@ -187,9 +204,12 @@ std::optional<CpuTime> readCpuTime(pid_t pid)
             continue;
         std::ifstream file(taskDir + "/" + entry->d_name + "/schedstat");
         long long ns = 0;
-        if (!(file >> ns))
+        long long waitedNs = 0;
+        long long slices = 0;
+        if (!(file >> ns >> waitedNs >> slices))
             continue; // the thread ended meanwhile
         time.allThreadsNs += ns;
+        time.wakeups += slices;
         ++time.threads;
         if (std::to_string(pid) == entry->d_name)
             time.mainThreadNs = ns;
@@ -431,6 +451,111 @@ bool saveSnapshot(Display *display, Window window, int width, int height, const 
     return std::fclose(file) == 0;
 }
 
+// ---- after the first frame: input, unmapping ----------------------------------
+
+// The CPU time and wake-ups of all the program's threads over a span.
+struct Span
+{
+    double corePercent = 0;
+    double wakeupsPerSecond = 0;
+};
+
+std::optional<Span> measureSpan(pid_t pid, double seconds)
+{
+    const auto cpu0 = readCpuTime(pid);
+    const Clock::time_point wall0 = Clock::now();
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    const auto cpu1 = readCpuTime(pid);
+    const double wallSeconds = std::chrono::duration<double>(Clock::now() - wall0).count();
+    if (!cpu0 || !cpu1 || childExited(pid))
+        return std::nullopt;
+    return Span{100.0 * static_cast<double>(cpu1->allThreadsNs - cpu0->allThreadsNs) / (wallSeconds * 1e9),
+                static_cast<double>(cpu1->wakeups - cpu0->wakeups) / wallSeconds};
+}
+
+// Waits for X events until `done` says so or the deadline passes; false then.
+template<typename Done> bool waitForEvent(Display *display, Clock::time_point deadline, Done done)
+{
+    pollfd connection{ConnectionNumber(display), POLLIN, 0};
+    while (Clock::now() < deadline) {
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (done(event))
+                return true;
+        }
+        poll(&connection, 1, 5);
+    }
+    return false;
+}
+
+void drainEvents(Display *display)
+{
+    XSync(display, False);
+    while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+    }
+}
+
+void tapKey(Display *display, KeySym key, KeySym modifier = NoSymbol)
+{
+    if (modifier != NoSymbol)
+        XTestFakeKeyEvent(display, XKeysymToKeycode(display, modifier), True, 0);
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, key), True, 0);
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, key), False, 0);
+    if (modifier != NoSymbol)
+        XTestFakeKeyEvent(display, XKeysymToKeycode(display, modifier), False, 0);
+    XFlush(display);
+}
+
+// Milliseconds from `act` to the next damage on `window`; -1 if none within 10 s.
+template<typename Act> double timeToDamage(Display *display, int damageEventBase, Window window, Act act)
+{
+    const Damage damage = XDamageCreate(display, window, XDamageReportRawRectangles);
+    drainEvents(display);
+    const Clock::time_point start = Clock::now();
+    act();
+    const bool seen = waitForEvent(display, start + std::chrono::seconds(10), [&](const XEvent &event) {
+        return event.type == damageEventBase + XDamageNotify &&
+            reinterpret_cast<const XDamageNotifyEvent &>(event).drawable == window;
+    });
+    const double ms = millisecondsBetween(start, Clock::now());
+    XDamageDestroy(display, damage);
+    return seen ? ms : -1;
+}
+
+// Milliseconds from `act` to the first paint of a new top-level window (the
+// message box); -1 if none within 10 s. Closes it again with Return.
+template<typename Act> double timeToNewWindow(Display *display, int damageEventBase, Act act)
+{
+    const Window root = DefaultRootWindow(display);
+    XSelectInput(display, root, SubstructureNotifyMask);
+    drainEvents(display);
+    std::map<Window, Damage> damages;
+    const Clock::time_point start = Clock::now();
+    act();
+    const bool seen = waitForEvent(display, start + std::chrono::seconds(10), [&](const XEvent &event) {
+        if (event.type == CreateNotify && event.xcreatewindow.parent == root) {
+            damages.emplace(event.xcreatewindow.window,
+                            XDamageCreate(display, event.xcreatewindow.window, XDamageReportRawRectangles));
+            return false;
+        }
+        return event.type == damageEventBase + XDamageNotify &&
+            damages.count(reinterpret_cast<const XDamageNotifyEvent &>(event).drawable) > 0;
+    });
+    const double ms = millisecondsBetween(start, Clock::now());
+    XSelectInput(display, root, NoEventMask);
+    for (const auto &[window, damage] : damages)
+        XDamageDestroy(display, damage);
+    XSync(display, False);
+    if (seen) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        tapKey(display, XK_Return); // the box has the focus and its OK button
+    }
+    return seen ? ms : -1;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -559,9 +684,107 @@ int main(int argc, char *argv[])
             std::printf("idle_wall_ns=%.0f\n", wallNs);
             std::printf("idle_core_percent=%.4f\n", 100.0 * static_cast<double>(cpuNs) / wallNs);
             std::printf("idle_main_thread_ns=%lld\n", cpu1->mainThreadNs - cpu0->mainThreadNs);
+            std::printf("idle_wakeups_per_s=%.2f\n",
+                        static_cast<double>(cpu1->wakeups - cpu0->wakeups) / (wallNs / 1e9));
             std::printf("threads=%d\n", cpu1->threads);
         } else {
             std::fputs("quorrin-probe: the program ended while it was measured\n", stderr);
+            status = 1;
+        }
+        std::fflush(stdout);
+    }
+
+    if (status == 0 && options.unmappedSeconds > 0) {
+        // Without a window manager, unmapping is what minimising does to it.
+        XUnmapWindow(display, window);
+        XSync(display, False);
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const auto span = measureSpan(pid, options.unmappedSeconds);
+        const Damage damage = XDamageCreate(display, window, XDamageReportRawRectangles);
+        XMapWindow(display, window);
+        drainEvents(display); // and the repaint that mapping asks for
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        drainEvents(display);
+        int repaints = 0;
+        waitForEvent(display, Clock::now() + std::chrono::seconds(1), [&](const XEvent &event) {
+            if (event.type == damageEventBase + XDamageNotify)
+                ++repaints;
+            return false;
+        });
+        XDamageDestroy(display, damage);
+        if (span) {
+            std::printf("unmapped_core_percent=%.4f\n", span->corePercent);
+            std::printf("unmapped_wakeups_per_s=%.2f\n", span->wakeupsPerSecond);
+            std::printf("remapped_repaints_in_1s=%d\n", repaints);
+        } else {
+            std::fputs("quorrin-probe: the program ended while it was measured\n", stderr);
+            status = 1;
+        }
+        std::fflush(stdout);
+    }
+    if (status == 0 && !options.paste.empty()) {
+        const auto hwmBefore = readStatusKb(pid, "VmHWM");
+        XSetInputFocus(display, window, RevertToParent, CurrentTime);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        // xclip owns the clipboard and serves the text (in parts, as large
+        // transfers go) until it loses the selection; -quiet keeps it in the
+        // foreground, where it can be ended.
+        std::vector<char *> xclip{const_cast<char *>("xclip"),
+                                  const_cast<char *>("-selection"),
+                                  const_cast<char *>("clipboard"),
+                                  const_cast<char *>("-quiet"),
+                                  const_cast<char *>(options.paste.c_str()),
+                                  nullptr};
+        pid_t clipboardOwner = 0;
+        posix_spawn_file_actions_t quiet;
+        posix_spawn_file_actions_init(&quiet);
+        posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawnp(&clipboardOwner, "xclip", &quiet, nullptr, xclip.data(), environ);
+        posix_spawn_file_actions_destroy(&quiet);
+        const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
+        for (int i = 0; i < 500 && XGetSelectionOwner(display, clipboard) == None; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // The paste, then at once a key: its echo shows when the paste is done.
+        const double pasteMs = timeToDamage(display, damageEventBase, window, [&] {
+            tapKey(display, XK_v, XK_Control_L);
+            tapKey(display, XK_1);
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        const double keyMs =
+            timeToDamage(display, damageEventBase, window, [&] { tapKey(display, XK_BackSpace); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        // The compute button's centre; the empty field brings up the message box.
+        int x = 0;
+        int y = 0;
+        Window child = None;
+        XTranslateCoordinates(display, window, DefaultRootWindow(display), 283, 36, &x, &y, &child);
+        const double pressMs = timeToNewWindow(display, damageEventBase, [&] {
+            XTestFakeMotionEvent(display, -1, x, y, 0);
+            XTestFakeButtonEvent(display, 1, True, 0);
+            XTestFakeButtonEvent(display, 1, False, 0);
+            XFlush(display);
+        });
+        // Idle again, the focus back in the field where the text was pasted.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        XSetInputFocus(display, window, RevertToParent, CurrentTime);
+        tapKey(display, XK_Tab, XK_Shift_L);
+        tapKey(display, XK_Tab, XK_Shift_L);
+        tapKey(display, XK_Tab, XK_Shift_L);
+        tapKey(display, XK_Tab, XK_Shift_L);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        const auto span = measureSpan(pid, 3.0);
+        const auto hwmAfter = readStatusKb(pid, "VmHWM");
+        if (clipboardOwner > 0)
+            endChild(clipboardOwner);
+        if (span && hwmBefore && hwmAfter && pasteMs >= 0 && keyMs >= 0 && pressMs >= 0) {
+            std::printf("paste_then_key_ms=%.3f\n", pasteMs);
+            std::printf("paste_key_ms=%.3f\n", keyMs);
+            std::printf("paste_press_ms=%.3f\n", pressMs);
+            std::printf("paste_idle_core_percent=%.4f\n", span->corePercent);
+            std::printf("paste_vmhwm_before_kb=%ld\npaste_vmhwm_after_kb=%ld\n", *hwmBefore, *hwmAfter);
+        } else {
+            std::fprintf(stderr, "quorrin-probe: the paste was not answered (key %.0f ms, press %.0f ms)\n",
+                         keyMs, pressMs);
             status = 1;
         }
         std::fflush(stdout);

@@ -25,6 +25,19 @@ template<typename T = QWidget> T *control(const QWidget &window, const char *nam
     return widget;
 }
 
+// The window tests run with one Chinese font pinned (tests/CMakeLists.txt);
+// fails when the window would use another, so a font missing from the
+// machine cannot pass unnoticed.
+inline void checkPinnedFont()
+{
+    const QString wanted = qEnvironmentVariable("QUORRIN_TEST_FONT");
+    if (wanted.isEmpty())
+        return;
+    const QString family = ui::Form1().font().family();
+    if (family != wanted)
+        qFatal("the window uses %s, not the pinned font %s", qPrintable(family), qPrintable(wanted));
+}
+
 // A window whose link starts nothing, shown and asked to become active;
 // the caller waits for that with QTest::qWaitForWindowActive.
 inline std::unique_ptr<ui::Form1> showWindow()
@@ -42,6 +55,7 @@ struct SeenBox
     QString title;
     QMessageBox::StandardButtons buttons;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString okText; // the OK button's caption
 };
 
 // Watches for modal message boxes while it lives, records each and closes it
@@ -55,8 +69,10 @@ public:
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             if (!box)
                 return;
-            seen_.append({box->text(), box->windowTitle(), box->standardButtons(), box->icon()});
-            if (QAbstractButton *ok = box->button(QMessageBox::Ok))
+            QAbstractButton *ok = box->button(QMessageBox::Ok);
+            seen_.append({box->text(), box->windowTitle(), box->standardButtons(), box->icon(),
+                          ok ? ok->text() : QString()});
+            if (ok)
                 QTest::mouseClick(ok, Qt::LeftButton);
             else
                 box->reject();

@@ -21,10 +21,12 @@ class TestCreditLine : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { quorrin::test::checkPinnedFont(); }
     void copy_lies_on_the_name_before_the_first_tick();
     void ticks_move_the_copy_in_twips_data();
     void ticks_move_the_copy_in_twips();
-    void timer_drives_the_copy();
+    void timer_drives_the_copy_while_the_window_is_seen();
+    void hidden_window_does_not_tick_and_goes_on_where_it_stood();
     void a_step_repaints_only_where_the_copy_was_and_is();
     void copy_uses_the_highlight_text_colour_and_both_labels_paint_no_background();
     void cached_labels_draw_what_plain_labels_draw_data();
@@ -49,8 +51,8 @@ private:
     }
 };
 
-// The window is not shown and no event is processed, so the timer never
-// ticks on its own in these tests: ticks are Timer1_Timer calls.
+// Unless a test shows the window, its timer never runs: ticks are
+// Timer1_Timer calls.
 
 void TestCreditLine::copy_lies_on_the_name_before_the_first_tick()
 {
@@ -97,14 +99,42 @@ void TestCreditLine::ticks_move_the_copy_in_twips()
     QCOMPARE(window->shadowOffset(), qint16(offset == 20 ? -20 : offset));
 }
 
-void TestCreditLine::timer_drives_the_copy()
+void TestCreditLine::timer_drives_the_copy_while_the_window_is_seen()
 {
     const auto window = makeWindow();
     auto *timer = window->findChild<QTimer *>();
     QVERIFY(timer);
-    QVERIFY(timer->isActive());
     QCOMPARE(timer->interval(), 60);
+    QVERIFY(!timer->isActive()); // never shown, never seen
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(timer->isActive());
     QTRY_COMPARE_WITH_TIMEOUT(control<QLabel>(*window, "Label16")->pos(), QPoint(160, 203), 2000);
+}
+
+void TestCreditLine::hidden_window_does_not_tick_and_goes_on_where_it_stood()
+{
+    const auto window = makeWindow();
+    auto *timer = window->findChild<QTimer *>();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QTRY_VERIFY_WITH_TIMEOUT(window->shadowOffset() >= 0, 2000);
+
+    window->hide();
+    QVERIFY(!timer->isActive());
+    const qint16 stoodAt = window->shadowOffset();
+    QTest::qWait(200); // three ticks' time
+    QCOMPARE(window->shadowOffset(), stoodAt);
+
+    // Connected after the window's own handler: sees each tick's result.
+    QList<qint16> afterTicks;
+    connect(timer, &QTimer::timeout, window.get(), [&] { afterTicks << window->shadowOffset(); });
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(timer->isActive());
+    // The first tick goes on from there, one step of 5 twips (20 is held as -20).
+    QTRY_VERIFY_WITH_TIMEOUT(!afterTicks.isEmpty(), 1000);
+    QCOMPARE(afterTicks.first(), stoodAt == 15 ? qint16(-20) : qint16(stoodAt + 5));
 }
 
 namespace {
@@ -165,8 +195,11 @@ void TestCreditLine::copy_uses_the_highlight_text_colour_and_both_labels_paint_n
         QImage image(label->size(), QImage::Format_ARGB32);
         image.fill(Qt::magenta);
         label->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-        QCOMPARE(image.pixelColor(0, 0), QColor(Qt::magenta));
-        QCOMPARE(image.pixelColor(image.width() - 1, image.height() - 1), QColor(Qt::magenta));
+        // The text stands above the label's lowest row and clear of its right edge.
+        for (int x = 0; x < image.width(); ++x)
+            QCOMPARE(image.pixelColor(x, image.height() - 1), QColor(Qt::magenta));
+        for (int y = 0; y < image.height(); ++y)
+            QCOMPARE(image.pixelColor(image.width() - 1, y), QColor(Qt::magenta));
     }
 }
 

@@ -4,16 +4,23 @@
 // command driven through real clicks and keys.
 #include "formfixture.h"
 #include "ui/groupframe.h"
+#include "ui/inputlimit.h"
+#include "ui/labeltext.h"
+#include "ui/translation.h"
 
 #include <QAccessible>
 #include <QClipboard>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QSignalSpy>
 
 using namespace Qt::StringLiterals;
 using quorrin::test::BoxAnswerer;
 using quorrin::test::control;
+using quorrin::ui::BaselineLabel;
 using quorrin::ui::Form1;
 using quorrin::ui::GroupFrame;
 
@@ -33,18 +40,23 @@ QStringList resultTexts(const QWidget &window)
     return texts;
 }
 
-// How much of `text` shows when drawn by a copy of `original` of the given
-// size: the sum of the red in every pixel, the text being drawn in pure red
-// on white, so frames and backgrounds add nothing.
-template<typename Widget> qint64 inkShown(const Widget &original, const QString &text, QSize size)
+// How much of `text` shows when drawn by a copy of `original` grown by
+// `border` pixels on every side: the sum of the red in every pixel, the text
+// being drawn in pure red on white, so frames and backgrounds add nothing. A
+// label's copy keeps its text where the original has it, line edits centre
+// theirs.
+template<typename Widget> qint64 inkShown(const Widget &original, const QString &text, int border)
 {
     Widget copy;
     copy.setFont(original.font());
     copy.setText(text);
-    if constexpr (std::is_same_v<Widget, QLabel>) {
+    if constexpr (std::is_same_v<Widget, BaselineLabel>) {
         copy.setAlignment(original.alignment());
         copy.setIndent(original.indent());
         copy.setMargin(original.margin());
+        copy.setContentsMargins(original.contentsMargins() + QMargins(border, border, border, border));
+        if (original.baseline() >= 0)
+            copy.setBaseline(original.baseline() + border);
     } else {
         copy.setFrame(original.hasFrame());
         copy.setTextMargins(original.textMargins());
@@ -57,6 +69,7 @@ template<typename Widget> qint64 inkShown(const Widget &original, const QString 
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text})
         palette.setColor(role, Qt::red);
     copy.setPalette(palette);
+    const QSize size = original.size() + QSize(2 * border, 2 * border);
     copy.resize(size);
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -72,11 +85,11 @@ template<typename Widget> qint64 inkShown(const Widget &original, const QString 
 }
 
 // A text fits when a copy of its control grown by 20 pixels on every side,
-// which moves the centred text but cuts nothing, shows no more of it.
+// which cuts nothing, shows no more of it.
 template<typename Widget> bool textFits(const Widget &control)
 {
-    const qint64 shown = inkShown(control, control.text(), control.size());
-    const qint64 whole = inkShown(control, control.text(), control.size() + QSize(40, 40));
+    const qint64 shown = inkShown(control, control.text(), 0);
+    const qint64 whole = inkShown(control, control.text(), 20);
     if (shown != whole)
         qWarning() << control.objectName() << control.text() << "shows" << shown << "of" << whole;
     return whole > 0 && shown == whole;
@@ -107,13 +120,17 @@ private slots:
     void enter_in_an_input_computes_nothing();
     void read_only_fields_cannot_be_changed_but_can_be_copied_data();
     void read_only_fields_cannot_be_changed_but_can_be_copied();
-    void inputs_have_no_length_limit();
+    void inputs_refuse_edits_past_the_length_limit_data();
+    void inputs_refuse_edits_past_the_length_limit();
     void compute_button_shows_a_glyph_not_a_box();
     void texts_fit_their_controls();
+    void credit_line_stands_on_one_baseline();
+    void qt_texts_are_chinese_in_any_locale();
     void accessible_names_data();
     void accessible_names();
 
 private:
+    bool translated = false;
     std::unique_ptr<Form1> window;
     QLineEdit *field(const char *name) const { return control<QLineEdit>(*window, name); }
     void computeWith(const QString &aperture, const QString &magnification);
@@ -121,6 +138,9 @@ private:
 
 void TestForm1::initTestCase()
 {
+    quorrin::test::checkPinnedFont();
+    // As the program does at start; the tests run under LANG=C.
+    translated = quorrin::ui::installQtChineseTranslation(*QCoreApplication::instance());
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
@@ -352,11 +372,50 @@ void TestForm1::read_only_fields_cannot_be_changed_but_can_be_copied()
     QCOMPARE(QApplication::clipboard()->text(), before);
 }
 
-void TestForm1::inputs_have_no_length_limit()
+void TestForm1::inputs_refuse_edits_past_the_length_limit_data()
 {
-    const QString longText(100000, QLatin1Char('1'));
-    field("Text1")->setText(longText);
-    QCOMPARE(field("Text1")->text(), longText);
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("pasted"); // empty: the key "1" is typed instead
+    QTest::addColumn<bool>("refused");
+
+    const int limit = quorrin::ui::kInputLengthLimit;
+    const QString full(limit, QLatin1Char('1'));
+    for (const char *input : {"Text1", "Text2"}) {
+        const QByteArray name(input);
+        QTest::newRow(name + ": a paste that fills the field to the limit goes in whole")
+            << input << "12" << QString(limit - 2, QLatin1Char('3')) << false;
+        QTest::newRow(name + ": one character past the limit is refused")
+            << input << "12" << QString(limit - 1, QLatin1Char('3')) << true;
+        QTest::newRow(name + ": ten million digits are refused")
+            << input << "100" << QString(10'000'000, u'9') << true;
+    }
+    QTest::newRow("a key typed into a full field is refused") << "Text1" << full << QString() << true;
+    QTest::newRow("a key typed into a field one short of the limit goes in")
+        << "Text1" << full.left(limit - 1) << QString() << false;
+}
+
+void TestForm1::inputs_refuse_edits_past_the_length_limit()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, before);
+    QFETCH(QString, pasted);
+    QFETCH(bool, refused);
+
+    QLineEdit *edit = field(qPrintable(input));
+    edit->setFocus();
+    edit->insert(before);
+    QCOMPARE(edit->text(), before);
+    QSignalSpy rejections(edit, &QLineEdit::inputRejected); // the field beeps on each
+    if (pasted.isEmpty()) {
+        QTest::keyClick(edit, Qt::Key_1);
+    } else {
+        QApplication::clipboard()->setText(pasted);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    }
+    const QString after = before + (pasted.isEmpty() ? u"1"_s : pasted);
+    QCOMPARE(edit->text(), refused ? before : after);
+    QCOMPARE(rejections.isEmpty(), !refused);
 }
 
 void TestForm1::compute_button_shows_a_glyph_not_a_box()
@@ -378,7 +437,7 @@ void TestForm1::texts_fit_their_controls()
     for (const char *name : {"Text3(0)", "Text3(1)", "Text4", "Text5", "Text6", "Text7", "Text8"})
         allFit &= textFits(*field(name));
     for (const char *name : {"Label13", "Label15", "Label17", "Label16"})
-        allFit &= textFits(*control<QLabel>(*window, name));
+        allFit &= textFits(*control<BaselineLabel>(*window, name));
     for (const char *name : {"Frame1", "Frame2"}) {
         // The caption is centred in its rectangle, one line high.
         auto *frame = control<GroupFrame>(*window, name);
@@ -392,6 +451,48 @@ void TestForm1::texts_fit_their_controls()
         allFit &= caption.contains(ink) && frame->rect().contains(caption);
     }
     QVERIFY(allFit);
+}
+
+void TestForm1::credit_line_stands_on_one_baseline()
+{
+    // Where a label draws its baseline, in the window.
+    const auto baseline = [this](const char *name) {
+        auto *label = control<BaselineLabel>(*window, name);
+        return label->baseline() < 0 ? -1 : label->mapTo(window.get(), QPoint(0, label->baseline())).y();
+    };
+    QVERIFY(baseline("Label15") > 0);
+    QCOMPARE(baseline("Label17"), baseline("Label15"));
+    // The copy keeps its place relative to the name, diagonal steps aside.
+    auto *name = control(*window, "Label17");
+    auto *copy = control(*window, "Label16");
+    QCOMPARE(baseline("Label16") - copy->y(), baseline("Label17") - name->y());
+}
+
+void TestForm1::qt_texts_are_chinese_in_any_locale()
+{
+    QVERIFY2(translated, "Qt's Chinese translation is missing (qt6-translations-l10n)");
+    // A platform theme may add an accelerator, as in "确定(&O)", and menus
+    // show the shortcut after a tab: compared without either.
+    const auto caption = [](QString text) {
+        text = text.section(u'\t', 0, 0);
+        text.remove(QRegularExpression(u"\\(&.\\)"_s));
+        return text.remove(u'&');
+    };
+    BoxAnswerer answerer;
+    computeWith(u"abc"_s, u"41"_s);
+    QCOMPARE(answerer.seen().size(), 1);
+    QCOMPARE(caption(answerer.seen().first().okText), u"确定"_s);
+    QCOMPARE(answerer.seen().first().title, u"Err"_s);
+    QCOMPARE(answerer.seen().first().text, u"请输入正确的数据!"_s);
+
+    const std::unique_ptr<QMenu> menu(field("Text1")->createStandardContextMenu());
+    QStringList items;
+    for (const QAction *action : menu->actions()) {
+        if (!action->isSeparator())
+            items << caption(action->text());
+    }
+    QCOMPARE(items,
+             (QStringList{u"撤消"_s, u"重做"_s, u"剪切"_s, u"复制"_s, u"粘贴"_s, u"删除"_s, u"全选"_s}));
 }
 
 void TestForm1::accessible_names_data()

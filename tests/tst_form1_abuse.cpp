@@ -1,9 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Quorrin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The window under abuse: huge pastes, control characters, broken UTF-16 and
+// The window under abuse: pastes as long as the fields take, control characters, broken UTF-16 and
 // many presses in a row. Every press is answered with lines or the message
 // box, and the event loop keeps turning.
 #include "formfixture.h"
+#include "ui/inputlimit.h"
 
 #include <QClipboard>
 #include <QLocale>
@@ -15,7 +16,7 @@ using quorrin::ui::Form1;
 
 namespace {
 
-constexpr int kMegabyte = 1 << 20;
+constexpr int kLimit = quorrin::ui::kInputLengthLimit;
 const QString kFirstLine100 = u"最大放大倍率=171 倍"_s;
 const QString kLastLine41 = u"照相底片上的一毫米代表天空的 100 角秒"_s;
 
@@ -26,7 +27,11 @@ class TestForm1Abuse : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void initTestCase()
+    {
+        quorrin::test::checkPinnedFont();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
     void init();
     void cleanup() { window.reset(); }
 
@@ -51,14 +56,14 @@ void TestForm1Abuse::pasted_texts_are_answered_data()
     QTest::addColumn<QString>("magnification");
     QTest::addColumn<bool>("box");
 
-    const QString megabyteOfDigits(kMegabyte, QLatin1Char('1'));
-    const QString megabyteOfBlanks(kMegabyte, QLatin1Char(' '));
-    QTest::newRow("a megabyte of digits overflows") << megabyteOfDigits << "41" << true;
-    QTest::newRow("a megabyte of blanks around 100")
-        << megabyteOfBlanks + "100" + megabyteOfBlanks << "41" << false;
-    QTest::newRow("a megabyte of zeros before 100") << QString(kMegabyte, QLatin1Char('0')) + "100"
-                                                    << "41" << false;
-    QTest::newRow("a megabyte of digits as magnification") << "100" << megabyteOfDigits << true;
+    // As long as the fields take: kInputLengthLimit characters.
+    const QString fullOfDigits(kLimit, QLatin1Char('1'));
+    const QString halfOfBlanks((kLimit - 3) / 2, QLatin1Char(' '));
+    QTest::newRow("a field full of digits overflows") << fullOfDigits << "41" << true;
+    QTest::newRow("blanks around 100 fill the field") << halfOfBlanks + "100" + halfOfBlanks << "41" << false;
+    QTest::newRow("zeros before 100 fill the field") << QString(kLimit - 3, QLatin1Char('0')) + "100"
+                                                     << "41" << false;
+    QTest::newRow("a field full of digits as magnification") << "100" << fullOfDigits << true;
     QTest::newRow("control character") << u"100\u0001"_s << "41" << true;
     QTest::newRow("NUL inside") << QString::fromUtf16(u"10\u00000", 4) << "41" << true;
     QTest::newRow("escape sequence") << u"\u001b[31m100"_s << "41" << true;

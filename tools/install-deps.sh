@@ -10,6 +10,10 @@ packages=(
     qt6-base-dev                 # Qt Core, Widgets and Test
     libfontconfig-dev            # asks the font system for the Chinese face
     fonts-wqy-microhei           # a font that shows Simplified Chinese
+    fonts-noto-cjk               # the other usual one; the window tests check both
+    qt6-translations-l10n        # Qt's own texts in Simplified Chinese
+    xvfb x11-utils               # an X server and xprop, for the window's WM_CLASS test
+    weston qt6-wayland           # a headless Wayland compositor and Qt's Wayland platform
     fonts-symbola                # has U+2B90, the compute button's glyph
     xdg-utils                    # opens the home page in the default browser
     clang libclang-rt-14-dev     # the sanitizer build and the fuzzer (libFuzzer)

@@ -7,18 +7,19 @@
 
 namespace quorrin::ui {
 
-CachedLabel::CachedLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
+CachedLabel::CachedLabel(const QString &text, QWidget *parent) : BaselineLabel(text, parent)
 { }
 
 void CachedLabel::paintEvent(QPaintEvent * /*event*/)
 {
-    const Drawn wanted{text(), alignment(), foregroundRole(), devicePixelRatioF()};
+    const Drawn wanted{text(), alignment(), foregroundRole(), baseline(), devicePixelRatioF()};
     if (cache_.isNull() || !(drawn_ == wanted)) {
         cache_ = QPixmap(size() * wanted.ratio);
         cache_.setDevicePixelRatio(wanted.ratio);
         cache_.fill(Qt::transparent);
         // A plain label in this one's place draws the text, exactly as QLabel does.
-        QLabel drawer(wanted.text);
+        BaselineLabel drawer(wanted.text);
+        drawer.setBaseline(wanted.baseline);
         drawer.setFont(font());
         drawer.setPalette(palette());
         drawer.setForegroundRole(wanted.role);
@@ -46,13 +47,13 @@ void CachedLabel::changeEvent(QEvent *event)
     default:
         break;
     }
-    QLabel::changeEvent(event);
+    BaselineLabel::changeEvent(event);
 }
 
 void CachedLabel::resizeEvent(QResizeEvent *event)
 {
     cache_ = QPixmap();
-    QLabel::resizeEvent(event);
+    BaselineLabel::resizeEvent(event);
 }
 
 } // namespace quorrin::ui

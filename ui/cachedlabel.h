@@ -6,12 +6,13 @@
 // more than everything else the window does while it sits open.
 #pragma once
 
-#include <QLabel>
+#include "ui/labeltext.h"
+
 #include <QPixmap>
 
 namespace quorrin::ui {
 
-class CachedLabel : public QLabel
+class CachedLabel : public BaselineLabel
 {
     Q_OBJECT
 
@@ -31,6 +32,7 @@ private:
         QString text;
         Qt::Alignment alignment;
         QPalette::ColorRole role = QPalette::NoRole;
+        int baseline = -1;
         qreal ratio = 0;
         bool operator==(const Drawn &) const = default;
     };

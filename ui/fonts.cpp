@@ -64,6 +64,17 @@ QFont chineseFont()
     return font;
 }
 
+bool hasSimplifiedChineseFont()
+{
+    FcPtr<FcLangSet, FcLangSetDestroy> languages(FcLangSetCreate());
+    FcLangSetAdd(languages.get(), reinterpret_cast<const FcChar8 *>("zh-cn"));
+    PatternPtr pattern(FcPatternCreate());
+    FcPatternAddLangSet(pattern.get(), FC_LANG, languages.get());
+    FcPtr<FcObjectSet, FcObjectSetDestroy> objects(FcObjectSetBuild(FC_FAMILY, nullptr));
+    FcPtr<FcFontSet, FcFontSetDestroy> fonts(FcFontList(nullptr, pattern.get(), objects.get()));
+    return fonts && fonts->nfont > 0;
+}
+
 ButtonCaption computeButtonCaption(const QString &symbolCaption, const QFont &textFont)
 {
     const QString symbolFamily = QStringLiteral("Wingdings 3");

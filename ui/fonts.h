@@ -14,6 +14,10 @@ constexpr int kFontPointSize = 9;
 // The desktop's default Chinese sans-serif face, as fontconfig resolves it.
 QFont chineseFont();
 
+// Whether fontconfig knows any font that covers Simplified Chinese; without
+// one, every Chinese text is drawn as boxes.
+bool hasSimplifiedChineseFont();
+
 struct ButtonCaption
 {
     QString text;

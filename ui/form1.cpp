@@ -8,14 +8,19 @@
 #include "ui/face.h"
 #include "ui/fonts.h"
 #include "ui/groupframe.h"
+#include "ui/inputlimit.h"
+#include "ui/labeltext.h"
 #include "ui/linklabel.h"
 
+#include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <limits>
@@ -37,9 +42,14 @@ QString fixedText(const ControlSpec &spec)
 QLineEdit *makeTextField(const ControlSpec &spec, QWidget *parent)
 {
     auto *field = new QLineEdit(fixedText(spec), parent);
-    field->setMaxLength(std::numeric_limits<int>::max());
-    // Read-only fields still take the focus and let their text be selected and copied.
-    field->setReadOnly(spec.kind != ControlKind::TextField);
+    if (spec.kind == ControlKind::TextField) {
+        limitInputLength(field);
+    } else {
+        // Only the program writes these; a result line is never cut.
+        field->setMaxLength(std::numeric_limits<int>::max());
+        // Read-only fields still take the focus and let their text be selected and copied.
+        field->setReadOnly(true);
+    }
     return field;
 }
 
@@ -89,12 +99,13 @@ Form1::Form1(BrowserLauncher launcher, QWidget *parent)
     setGeometry(client);
     setFixedSize(client.size());
 
-    chainFocus(buildControls());
+    const Controls controls = buildControls();
+    chainFocus(controls);
 
     Label13->setText(QStringLiteral("来自: ") + homePageAddress());
-    // The label is exactly as tall as the ink of its text; centred, the line
-    // would lose its lowest row of pixels.
-    Label13->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    // The label is about as tall as the ink of its text: placed by the font's
+    // metrics, the line would lose its lowest rows.
+    placeLabelText(Label13, fitLabelText(font(), Label13->text(), Label13->height()));
     Label13->setToolTip(QStringLiteral("单击进入"));
     Label13->setCursor(faceCursor());
     connect(Label13, &LinkLabel::clicked, this, &Form1::Label13_Click);
@@ -104,10 +115,11 @@ Form1::Form1(BrowserLauncher launcher, QWidget *parent)
     Timer1 = new QTimer(this);
     Timer1->setInterval(kTimer1IntervalMs);
     connect(Timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
-    Timer1->start();
+    // The timer runs only while the window can be seen (updateTimer).
 
     // Ticks are only handled once the event loop runs, so the set-up is done first.
     Form_Load();
+    alignCreditLine(static_cast<BaselineLabel *>(controls[static_cast<std::size_t>(ControlId::Label15)]));
     Text1->setFocus();
 }
 
@@ -138,8 +150,8 @@ Form1::Controls Form1::buildControls()
     Text7 = static_cast<QLineEdit *>(control(ControlId::Text7));
     Text8 = static_cast<QLineEdit *>(control(ControlId::Text8));
     Label13 = static_cast<LinkLabel *>(control(ControlId::Label13));
-    Label16 = static_cast<QLabel *>(control(ControlId::Label16));
-    Label17 = static_cast<QLabel *>(control(ControlId::Label17));
+    Label16 = static_cast<BaselineLabel *>(control(ControlId::Label16));
+    Label17 = static_cast<BaselineLabel *>(control(ControlId::Label17));
     return controls;
 }
 
@@ -182,7 +194,28 @@ void Form1::showFailure()
 {
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Err"), fromCalcText(kFailureMessage),
                     QMessageBox::Ok, this);
+    widenForTitleBar(box);
     box.exec();
+}
+
+void Form1::widenForTitleBar(QMessageBox &box)
+{
+    // On Wayland, Qt draws the title bar itself: the title centred over the
+    // whole width, cut off where the minimise, maximise and close buttons
+    // begin, about 80 px from the right edge. The box, as narrow as its
+    // message, would show only the title's first letter.
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return;
+    constexpr int kTitleBarButtonsWidth = 80;
+    constexpr int kTitleFontPointSize = 10; // the decoration's own title size
+    QFont titleFont = box.font();
+    titleFont.setPointSize(kTitleFontPointSize);
+    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle());
+    const int width = 2 * (kTitleBarButtonsWidth + QFontMetrics(titleFont).averageCharWidth()) + titleWidth;
+    // QMessageBox sizes itself from its layout, so the width goes in there.
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(),
+                      0, 1, grid->columnCount());
 }
 
 void Form1::Form_Load()
@@ -197,6 +230,19 @@ void Form1::Form_Load()
     ShadowOffset = kShadowFirst;
 }
 
+void Form1::alignCreditLine(BaselineLabel *caption)
+{
+    // The caption's label is the shorter one, so it decides; the name and its
+    // copy follow onto its baseline wherever the name's ink fits there.
+    const LabelText captionText = fitLabelText(font(), caption->text(), caption->height());
+    placeLabelText(caption, captionText);
+    LabelText name{font(), captionText.baseline + caption->y() - Label17->y()};
+    if (!inkFits(name.font, Label17->text(), name.baseline, Label17->height()))
+        name = fitLabelText(font(), Label17->text(), Label17->height());
+    placeLabelText(Label17, name);
+    placeLabelText(Label16, name);
+}
+
 void Form1::Timer1_Timer()
 {
     ShadowOffset = static_cast<qint16>(ShadowOffset + kShadowStep);
@@ -204,6 +250,39 @@ void Form1::Timer1_Timer()
     placeLabel16(QRect(label17Twips.topLeft() + QPoint(ShadowOffset, ShadowOffset), label16Twips_.size()));
     if (ShadowOffset == kShadowLast)
         ShadowOffset = kShadowFirst;
+}
+
+bool Form1::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
+        // Expose events go to the native window, not to the widget.
+        if (QWindow *window = windowHandle(); window != nullptr && !watchingExposure_) {
+            window->installEventFilter(this);
+            watchingExposure_ = true;
+        }
+        updateTimer();
+    }
+    return handled;
+}
+
+bool Form1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Expose && watched == windowHandle())
+        updateTimer(); // the window's exposure is already updated when it hears of it
+    return QWidget::eventFilter(watched, event);
+}
+
+void Form1::updateTimer()
+{
+    // A window that cannot be seen (minimised, unmapped, on another
+    // workspace) costs nothing: no ticks, no wake-ups. Shown again, the copy
+    // goes on from where it stood at the next tick.
+    const bool seen = isVisible() && windowHandle() != nullptr && windowHandle()->isExposed();
+    if (seen && !Timer1->isActive())
+        Timer1->start();
+    else if (!seen && Timer1->isActive())
+        Timer1->stop();
 }
 
 void Form1::placeLabel16(const QRect &twips)

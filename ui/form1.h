@@ -22,11 +22,13 @@
 
 class QLabel;
 class QLineEdit;
+class QMessageBox;
 class QPushButton;
 class QTimer;
 
 namespace quorrin::ui {
 
+class BaselineLabel;
 class LinkLabel;
 
 class Form1 : public QWidget
@@ -42,6 +44,10 @@ public:
     // The offset of the moving copy from the name, in twips, on both axes.
     [[nodiscard]] qint16 shadowOffset() const { return ShadowOffset; }
 
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 public slots:
     void Command1_Click();
     void Timer1_Timer();
@@ -49,11 +55,14 @@ public slots:
 
 private:
     void Form_Load();
+    void alignCreditLine(BaselineLabel *caption);
     using Controls = std::array<QWidget *, kControlCount>;
     Controls buildControls();
     static void chainFocus(const Controls &controls);
     void showFailure();
+    static void widenForTitleBar(QMessageBox &box);
     void placeLabel16(const QRect &twips);
+    void updateTimer();
 
     QLineEdit *Text1 = nullptr;
     QLineEdit *Text2 = nullptr;
@@ -64,12 +73,13 @@ private:
     QLineEdit *Text7 = nullptr;
     QLineEdit *Text8 = nullptr;
     LinkLabel *Label13 = nullptr;
-    QLabel *Label16 = nullptr;
-    QLabel *Label17 = nullptr;
+    BaselineLabel *Label16 = nullptr;
+    BaselineLabel *Label17 = nullptr;
     QTimer *Timer1 = nullptr;
 
     qint16 ShadowOffset = 0;
     QRect label16Twips_; // where the copy stands, held in twips
+    bool watchingExposure_ = false;
     BrowserLauncher launcher_;
 };
 

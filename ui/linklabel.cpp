@@ -41,7 +41,7 @@ QAccessibleInterface *linkLabelAccessibleFactory(const QString &className, QObje
 
 } // namespace
 
-LinkLabel::LinkLabel(QWidget *parent) : QLabel(parent)
+LinkLabel::LinkLabel(QWidget *parent) : BaselineLabel(QString(), parent)
 {
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(linkLabelAccessibleFactory);
@@ -53,7 +53,7 @@ LinkLabel::LinkLabel(QWidget *parent) : QLabel(parent)
 void LinkLabel::mousePressEvent(QMouseEvent *event)
 {
     pressed_ = event->button() == Qt::LeftButton;
-    QLabel::mousePressEvent(event);
+    BaselineLabel::mousePressEvent(event);
 }
 
 void LinkLabel::mouseReleaseEvent(QMouseEvent *event)
@@ -62,7 +62,7 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent *event)
     const bool click =
         pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     pressed_ = false;
-    QLabel::mouseReleaseEvent(event);
+    BaselineLabel::mouseReleaseEvent(event);
     if (click)
         emit clicked();
 }

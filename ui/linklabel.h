@@ -4,11 +4,11 @@
 // offers that press to assistive technology as a link's action.
 #pragma once
 
-#include <QLabel>
+#include "ui/labeltext.h"
 
 namespace quorrin::ui {
 
-class LinkLabel : public QLabel
+class LinkLabel : public BaselineLabel
 {
     Q_OBJECT
 
