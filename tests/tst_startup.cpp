@@ -104,10 +104,13 @@ void TestStartup::window_class_matches_the_desktop_entry()
     const QString xprop = QStandardPaths::findExecutable(u"xprop"_s);
     QVERIFY2(!xvfb.isEmpty() && !xprop.isEmpty(), "Xvfb and xprop are needed (tools/install-deps.sh)");
 
-    // An X server of its own, which writes the display it took to fd 1.
+    // An X server of its own, which writes the display it took to fd 1; it
+    // must not reset when its last client (xprop) leaves, or the program
+    // could come in while it does and find no display.
     QProcess server;
     server.start(xvfb,
-                 {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"640x480x24"_s, u"-nolisten"_s, u"tcp"_s});
+                 {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"640x480x24"_s, u"-nolisten"_s, u"tcp"_s,
+                  u"-noreset"_s});
     QTRY_VERIFY_WITH_TIMEOUT(server.canReadLine() || server.state() == QProcess::NotRunning, 8000);
     QVERIFY2(server.canReadLine(), server.readAllStandardError().constData());
     const QString display = u":"_s + QString::fromLatin1(server.readLine()).trimmed();
