@@ -11,18 +11,18 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Runs the lines in their order, as the window does, and returns those
-// produced before the first failure; `failed` tells whether one occurred.
+// Runs the lines as the window does and returns those produced before the
+// first failure; `failed` tells whether one occurred.
 QStringList runLines(const QString &aperture, const QString &magnification, bool &failed)
 {
     QStringList produced;
     failed = false;
     const char16_t decimalSeparator = quorrin::decimalSeparatorOf(QLocale());
     try {
-        for (const quorrin::ResultLineStep &step : quorrin::kResultLines) {
-            const QString &text = step.input == quorrin::LineInput::Aperture ? aperture : magnification;
-            produced << quorrin::fromCalcText(step.compute(quorrin::toCalcText(text), decimalSeparator));
-        }
+        quorrin::RunResultLines(quorrin::toCalcText(aperture), quorrin::toCalcText(magnification), decimalSeparator,
+                                [&produced](std::size_t /*index*/, const std::u16string &line) {
+                                    produced << quorrin::fromCalcText(line);
+                                });
     } catch (const quorrin::CalculationFailure &) {
         failed = true;
     }
@@ -215,7 +215,8 @@ void TestTelescope::limiting_magnitude_is_correctly_rounded()
 {
     QFETCH(QString, aperture);
     QFETCH(QString, expected);
-    QCOMPARE(quorrin::fromCalcText(quorrin::LimitingMagnitudeLine(quorrin::toCalcText(aperture))), expected);
+    const quorrin::ResultLine &line = quorrin::kResultLines[2];
+    QCOMPARE(quorrin::fromCalcText(quorrin::ComputeResultLine(line, quorrin::toCalcText(aperture), u'.')), expected);
 }
 
 QTEST_GUILESS_MAIN(TestTelescope)
