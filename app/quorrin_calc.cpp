@@ -56,11 +56,12 @@ int main(int argc, char *argv[])
 
     const char16_t decimalSeparator = quorrin::decimalSeparatorOf(QLocale());
 
+    const auto print = [](std::size_t /*index*/, const std::u16string &line) {
+        printLine(quorrin::fromCalcText(line), stdout);
+    };
     try {
-        quorrin::RunResultLines(quorrin::toCalcText(aperture), quorrin::toCalcText(magnification), decimalSeparator,
-                                [](std::size_t /*index*/, const std::u16string &line) {
-                                    printLine(quorrin::fromCalcText(line), stdout);
-                                });
+        quorrin::RunResultLines(quorrin::toCalcText(aperture), quorrin::toCalcText(magnification),
+                                decimalSeparator, print);
     } catch (const quorrin::CalculationFailure &) {
         printLine(quorrin::fromCalcText(quorrin::kFailureMessage), stderr);
         return kFailureStatus;

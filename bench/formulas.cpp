@@ -4,12 +4,13 @@
 //
 // BM_Press runs the five result lines (RunResultLines) for each pair of a
 // table of typical inputs, exactly as the window does on a press: every line
-// converts its own text, computes, formats its number and builds its line. BM_BareConversions
-// does only the bare conversions the lines use, fast_float's from_chars of
-// each text the lines read (the aperture four times, the magnification once)
-// and {fmt}'s compiled format of each number they write (the same numbers, in
-// the same form: general, 15 significant digits). Both
-// report the time of one press; the program prints their ratio at the end as
+// converts its own text, computes, formats its number and builds its line.
+// BM_BareConversions does only the bare conversions the lines use,
+// fast_float's from_chars of each text the lines read (the aperture four
+// times, the magnification once) and {fmt}'s compiled format of each number
+// they write (the same numbers, in the same form: general, 15 significant
+// digits). Both report the time of one press; the program prints their ratio
+// at the end as
 //   formulas_press_ns=... formulas_bare_ns=... formulas_ratio=...
 // from the medians of the repetitions (or the means with one repetition).
 //
@@ -96,7 +97,8 @@ void checkBareFormat(const quorrin::ResultLine &spec, double number, const std::
     expected.append(widened(bare));
     expected.append(spec.suffix);
     if (expected != line) {
-        std::fprintf(stderr, "formulas: the bare format writes %s, which the line does not show\n", bare.c_str());
+        std::fprintf(stderr, "formulas: the bare format writes %s, which the line does not show\n",
+                     bare.c_str());
         std::exit(1);
     }
 }
@@ -113,12 +115,12 @@ const std::vector<Press> &presses()
             press.magnification = widened(typed.magnification);
             press.apertureAscii = typed.aperture;
             press.magnificationAscii = typed.magnification;
-            quorrin::RunResultLines(press.aperture, press.magnification, u'.',
-                                    [&press](std::size_t i, const std::u16string &line) {
-                                        const quorrin::ResultLine &spec = quorrin::kResultLines[i];
-                                        press.numbers[i] = spec.formula(inputOf(press, spec.input), u'.');
-                                        checkBareFormat(spec, press.numbers[i], line);
-                                    });
+            const auto takeNumber = [&press](std::size_t i, const std::u16string &line) {
+                const quorrin::ResultLine &spec = quorrin::kResultLines[i];
+                press.numbers[i] = spec.formula(inputOf(press, spec.input), u'.');
+                checkBareFormat(spec, press.numbers[i], line);
+            };
+            quorrin::RunResultLines(press.aperture, press.magnification, u'.', takeNumber);
             built.push_back(press);
         }
         return built;
@@ -126,15 +128,18 @@ const std::vector<Press> &presses()
     return table;
 }
 
+// What a press does with a finished line, for the benchmark: keeps it.
+void keepLine(std::size_t /*index*/, const std::u16string &line)
+{
+    benchmark::DoNotOptimize(line);
+}
+
 void BM_Press(benchmark::State &state)
 {
     const std::vector<Press> &table = presses();
     for (auto _ : state) {
         for (const Press &press : table) {
-            quorrin::RunResultLines(press.aperture, press.magnification, u'.',
-                                    [](std::size_t /*index*/, const std::u16string &line) {
-                                        benchmark::DoNotOptimize(line);
-                                    });
+            quorrin::RunResultLines(press.aperture, press.magnification, u'.', keepLine);
         }
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(table.size()));
@@ -169,9 +174,7 @@ void BM_PressFullWidth(benchmark::State &state)
     const std::u16string aperture = u"１００";
     const std::u16string magnification = u"４１";
     for (auto _ : state) {
-        quorrin::RunResultLines(aperture, magnification, u'.', [](std::size_t /*index*/, const std::u16string &line) {
-            benchmark::DoNotOptimize(line);
-        });
+        quorrin::RunResultLines(aperture, magnification, u'.', keepLine);
     }
     state.SetItemsProcessed(state.iterations());
 }

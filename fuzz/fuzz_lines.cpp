@@ -245,15 +245,16 @@ void checkLine(const QString &line, const LineShape &shape)
 
 void checkLines(const QString &aperture, const QString &magnification)
 {
+    const auto check = [&](std::size_t index, const std::u16string &line) {
+        const LineShape &shape = kLineShapes.at(index);
+        const QString &text = shape.fromAperture ? aperture : magnification;
+        if (!parseNumber(text))
+            fail("a line was produced from a text that is not a number", text);
+        checkLine(quorrin::fromCalcText(line), shape);
+    };
     try {
         quorrin::RunResultLines(quorrin::toCalcText(aperture), quorrin::toCalcText(magnification), u'.',
-                                [&](std::size_t index, const std::u16string &line) {
-                                    const LineShape &shape = kLineShapes.at(index);
-                                    const QString &text = shape.fromAperture ? aperture : magnification;
-                                    if (!parseNumber(text))
-                                        fail("a line was produced from a text that is not a number", text);
-                                    checkLine(quorrin::fromCalcText(line), shape);
-                                });
+                                check);
     } catch (const quorrin::CalculationFailure &) {
         // A run stops at its first failure.
     }

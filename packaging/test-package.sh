@@ -55,6 +55,7 @@ done
 # The metainfo, the desktop entry and the icons as installed, together.
 appstreamcli validate-tree --no-net "$root" || fail "appstreamcli validate-tree"
 
+# 100 mm at 41x, as the unit tests have it (tests/tst_telescope.cpp).
 expected='最大放大倍率=171 倍
 最小放大倍率=16 倍
 Quorrin目视极限星等=12.0546218740409 等

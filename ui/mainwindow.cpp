@@ -118,7 +118,8 @@ MainWindow::MainWindow(BrowserLauncher launcher, QWidget *parent)
 
     // Ticks are only handled once the event loop runs, so the set-up is done first.
     startCreditLine();
-    alignCreditLine(static_cast<BaselineLabel *>(controls[static_cast<std::size_t>(ControlId::AuthorCaption)]));
+    alignCreditLine(
+        static_cast<BaselineLabel *>(controls[static_cast<std::size_t>(ControlId::AuthorCaption)]));
     apertureEdit_->setFocus();
 }
 
@@ -173,12 +174,13 @@ void MainWindow::compute()
 {
     const QString aperture = apertureEdit_->text();
     const QString magnification = magnificationEdit_->text();
+    // Each field is written as soon as its line exists.
+    const auto showLine = [this](std::size_t index, const std::u16string &line) {
+        resultFields_.at(index)->setText(fromCalcText(line));
+    };
     try {
         RunResultLines(toCalcText(aperture), toCalcText(magnification), decimalSeparatorOf(QLocale()),
-                       [this](std::size_t index, const std::u16string &line) {
-                           // Each field is written as soon as its line exists.
-                           resultFields_.at(index)->setText(fromCalcText(line));
-                       });
+                       showLine);
     } catch (const CalculationFailure &) {
         // The one place a failed run is reported: the fields written so far
         // keep their lines, the others what they showed before.

@@ -37,14 +37,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE int quorrin_compute(const char16_t *aperture, in
                                                     int decimalSeparator)
 {
     int shown = 0;
+    const auto show = [&shown](std::size_t index, const std::u16string &line) {
+        showResultLine(static_cast<int>(index), line.data(), static_cast<int>(line.size()));
+        ++shown;
+    };
     try {
         quorrin::RunResultLines(textAt(aperture, apertureLength), textAt(magnification, magnificationLength),
-                                static_cast<char16_t>(decimalSeparator),
-                                [&shown](std::size_t index, const std::u16string &line) {
-                                    showResultLine(static_cast<int>(index), line.data(),
-                                                   static_cast<int>(line.size()));
-                                    ++shown;
-                                });
+                                static_cast<char16_t>(decimalSeparator), show);
     } catch (const quorrin::CalculationFailure &) {
         // The lines shown so far stay; the page tells the user.
     }
@@ -59,8 +58,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE int quorrin_line(int index, const char16_t *text
 {
     try {
         const std::u16string line =
-            quorrin::ComputeResultLine(quorrin::kResultLines.at(static_cast<std::size_t>(index)), textAt(text, length),
-                                       static_cast<char16_t>(decimalSeparator));
+            quorrin::ComputeResultLine(quorrin::kResultLines.at(static_cast<std::size_t>(index)),
+                                       textAt(text, length), static_cast<char16_t>(decimalSeparator));
         showResultLine(index, line.data(), static_cast<int>(line.size()));
         return 1;
     } catch (const quorrin::CalculationFailure &) {

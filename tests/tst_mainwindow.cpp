@@ -22,13 +22,15 @@ using namespace Qt::StringLiterals;
 using quorrin::test::BoxAnswerer;
 using quorrin::test::control;
 using quorrin::ui::BaselineLabel;
-using quorrin::ui::MainWindow;
 using quorrin::ui::GroupFrame;
+using quorrin::ui::MainWindow;
 
 namespace {
 
 const QStringList kResultFields{"Text4", "Text5", "Text6", "Text7", "Text8"};
 
+// 100 mm at 41x: tst_telescope's first row, whose figures are recomputed
+// there in higher precision.
 const QStringList kLines100x41{u"最大放大倍率=171 倍"_s, u"最小放大倍率=16 倍"_s,
                                u"Quorrin目视极限星等=12.0546218740409 等"_s, u"Quorrin分辨角=1.4 角秒"_s,
                                u"照相底片上的一毫米代表天空的 100 角秒"_s};
@@ -233,11 +235,13 @@ void TestMainWindow::places_in_the_window_are_the_tables()
 {
     QFETCH(QString, name);
     const auto &controls = quorrin::ui::kControls;
-    const auto spec = std::find_if(controls.begin(), controls.end(),
-                                   [&](const quorrin::ui::ControlSpec &s) { return name == QLatin1String(s.name); });
+    const auto spec = std::find_if(controls.begin(), controls.end(), [&](const quorrin::ui::ControlSpec &s) {
+        return name == QLatin1String(s.name);
+    });
     QVERIFY(spec != controls.end());
     const QWidget *widget = control(*window, spec->name);
-    QCOMPARE(QRect(widget->mapTo(window.get(), QPoint(0, 0)), widget->size()), quorrin::ui::pixelsInWindow(*spec));
+    QCOMPARE(QRect(widget->mapTo(window.get(), QPoint(0, 0)), widget->size()),
+             quorrin::ui::pixelsInWindow(*spec));
 }
 
 void TestMainWindow::magnification_caption_shows_above_the_input_frame()
@@ -544,4 +548,4 @@ void TestMainWindow::accessible_names()
 }
 
 QTEST_MAIN(TestMainWindow)
-#include "tst_form1.moc"
+#include "tst_mainwindow.moc"

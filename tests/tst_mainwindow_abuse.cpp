@@ -17,6 +17,7 @@ using quorrin::ui::MainWindow;
 namespace {
 
 constexpr int kLimit = quorrin::ui::kInputLengthLimit;
+// The first and last lines of 100 mm at 41x, as tst_telescope has them.
 const QString kFirstLine100 = u"最大放大倍率=171 倍"_s;
 const QString kLastLine41 = u"照相底片上的一毫米代表天空的 100 角秒"_s;
 
@@ -130,4 +131,4 @@ void TestMainWindowAbuse::many_presses_in_a_row_keep_the_event_loop_turning()
 }
 
 QTEST_MAIN(TestMainWindowAbuse)
-#include "tst_form1_abuse.moc"
+#include "tst_mainwindow_abuse.moc"
