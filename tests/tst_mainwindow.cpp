@@ -235,9 +235,9 @@ void TestMainWindow::places_in_the_window_are_the_tables()
 {
     QFETCH(QString, name);
     const auto &controls = quorrin::ui::kControls;
-    const auto spec = std::find_if(controls.begin(), controls.end(), [&](const quorrin::ui::ControlSpec &s) {
-        return name == QLatin1String(s.name);
-    });
+    const auto *const spec =
+        std::find_if(controls.begin(), controls.end(),
+                     [&](const quorrin::ui::ControlSpec &s) { return name == QLatin1String(s.name); });
     QVERIFY(spec != controls.end());
     const QWidget *widget = control(*window, spec->name);
     QCOMPARE(QRect(widget->mapTo(window.get(), QPoint(0, 0)), widget->size()),

@@ -139,9 +139,10 @@ constexpr const ControlSpec *parentSpec(const ControlSpec &spec)
 // in its frame plus the frame's place, each rounded as the widgets are.
 constexpr QRect pixelsInWindow(const ControlSpec &spec)
 {
-    const QRect own = twipsToPixels(spec.twips);
-    const ControlSpec *parent = parentSpec(spec);
-    return parent == nullptr ? own : own.translated(pixelsInWindow(*parent).topLeft());
+    QRect pixels = twipsToPixels(spec.twips);
+    for (const ControlSpec *parent = parentSpec(spec); parent != nullptr; parent = parentSpec(*parent))
+        pixels.translate(twipsToPixels(parent->twips).topLeft());
+    return pixels;
 }
 
 } // namespace quorrin::ui
