@@ -8,7 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
+#include <string_view>
 
 int main(int argc, char *argv[])
 {
@@ -16,10 +16,10 @@ int main(int argc, char *argv[])
         std::fputs("Usage: quorrin-control-rect OBJECT_NAME\n", stderr);
         return 2;
     }
+    const std::string_view name = argv[1];
     const auto &controls = quorrin::ui::kControls;
-    const auto *spec = std::find_if(controls.begin(), controls.end(), [&](const quorrin::ui::ControlSpec &s) {
-        return std::strcmp(s.name, argv[1]) == 0;
-    });
+    const auto *spec = std::find_if(controls.begin(), controls.end(),
+                                    [name](const quorrin::ui::ControlSpec &s) { return name == s.name; });
     if (spec == controls.end()) {
         std::fprintf(stderr, "quorrin-control-rect: no control named %s\n", argv[1]);
         return 1;
