@@ -79,6 +79,16 @@ QWidget *makeControl(const ControlSpec &spec, QWidget *parent)
     Q_UNREACHABLE();
 }
 
+// One result field for each line, which take the lines in the table's order.
+constexpr std::size_t resultFieldCount()
+{
+    return static_cast<std::size_t>(
+        std::count_if(kControls.begin(), kControls.end(),
+                      [](const ControlSpec &spec) { return spec.kind == ControlKind::ResultField; }));
+}
+static_assert(resultFieldCount() == kResultLines.size(),
+              "the table must have one result field for each result line");
+
 bool takesFocus(ControlKind kind)
 {
     return kind != ControlKind::GroupFrame && kind != ControlKind::Label && kind != ControlKind::Link;
@@ -137,11 +147,9 @@ MainWindow::Controls MainWindow::buildControls()
         if (spec.accessibleName != nullptr)
             widget->setAccessibleName(QString::fromUtf16(spec.accessibleName));
         controls[static_cast<std::size_t>(spec.id)] = widget;
-        // The result fields take the lines in the table's order.
         if (spec.kind == ControlKind::ResultField)
             resultFields_.at(resultCount++) = static_cast<QLineEdit *>(widget);
     }
-    Q_ASSERT(resultCount == resultFields_.size());
 
     apertureEdit_ = static_cast<QLineEdit *>(control(ControlId::ApertureEdit));
     magnificationEdit_ = static_cast<QLineEdit *>(control(ControlId::MagnificationEdit));
