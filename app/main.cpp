@@ -3,7 +3,7 @@
 // quorrin: the telescope calculator's window. It takes no arguments, not even
 // Qt's own (-style, -platform ...).
 #include "ui/fonts.h"
-#include "ui/form1.h"
+#include "ui/mainwindow.h"
 #include "ui/translation.h"
 
 #include <QApplication>
@@ -131,7 +131,7 @@ int main(int /*argc*/, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Quorrin"));
     quorrin::ui::installQtChineseTranslation(app);
 
-    quorrin::ui::Form1 window;
+    quorrin::ui::MainWindow window;
     window.show();
     return QApplication::exec();
 }

@@ -8,8 +8,10 @@
 #include <QLocale>
 #include <QString>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -54,12 +56,12 @@ int main(int argc, char *argv[])
 
     const char16_t decimalSeparator = quorrin::decimalSeparatorOf(QLocale());
 
+    const auto print = [](std::size_t /*index*/, const std::u16string &line) {
+        printLine(quorrin::fromCalcText(line), stdout);
+    };
     try {
-        for (const quorrin::ResultLineStep &step : quorrin::kResultLines) {
-            const QString &text = step.input == quorrin::LineInput::Aperture ? aperture : magnification;
-            printLine(quorrin::fromCalcText(step.compute(quorrin::toCalcText(text), decimalSeparator)),
-                      stdout);
-        }
+        quorrin::RunResultLines(quorrin::toCalcText(aperture), quorrin::toCalcText(magnification),
+                                decimalSeparator, print);
     } catch (const quorrin::CalculationFailure &) {
         printLine(quorrin::fromCalcText(quorrin::kFailureMessage), stderr);
         return kFailureStatus;

@@ -2,14 +2,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // One press's work against the bare conversions it cannot do without.
 //
-// BM_Press runs the five result lines for each pair of a table of typical
-// inputs, exactly as the window does on a press: every line converts its own
-// text, computes, formats its number and builds its line. BM_BareConversions
-// does only the bare conversions the lines use, fast_float's from_chars of
-// each text the lines read (the aperture four times, the magnification once)
-// and {fmt}'s compiled format of each number they write (the same numbers, in
-// the same form: general, 15 significant digits). Both
-// report the time of one press; the program prints their ratio at the end as
+// BM_Press runs the five result lines (RunResultLines) for each pair of a
+// table of typical inputs, exactly as the window does on a press: every line
+// converts its own text, computes, formats its number and builds its line.
+// BM_BareConversions does only the bare conversions the lines use,
+// fast_float's from_chars of each text the lines read (the aperture four
+// times, the magnification once) and {fmt}'s compiled format of each number
+// they write (the same numbers, in the same form: general, 15 significant
+// digits). Both report the time of one press; the program prints their ratio
+// at the end as
 //   formulas_press_ns=... formulas_bare_ns=... formulas_ratio=...
 // from the medians of the repetitions (or the means with one repetition).
 //
@@ -27,6 +28,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -73,24 +75,36 @@ std::u16string widened(std::string_view ascii)
     return {ascii.begin(), ascii.end()};
 }
 
-// The number of a result line: between the "=" or blank that ends the prefix
-// and the blank that starts the suffix.
-std::string numberOf(std::u16string_view line)
-{
-    const size_t suffix = line.rfind(u' ');
-    const size_t start = line.find_last_of(u"= ", suffix - 1) + 1;
-    return {line.begin() + static_cast<std::ptrdiff_t>(start),
-            line.begin() + static_cast<std::ptrdiff_t>(suffix)};
-}
-
 const std::u16string &inputOf(const Press &press, quorrin::LineInput input)
 {
     return input == quorrin::LineInput::Aperture ? press.aperture : press.magnification;
 }
 
-// Builds the table once, taking each line's number from the line itself, and
-// checks that the bare format writes exactly the text the line shows: the bare
-// path does the same conversions, only without the rest.
+const std::string &asciiInputOf(const Press &press, quorrin::LineInput input)
+{
+    return input == quorrin::LineInput::Aperture ? press.apertureAscii : press.magnificationAscii;
+}
+
+// Stops the program unless the bare format of `number` is exactly the number
+// that `line` shows: the bare path must do the same conversions, only without
+// the rest.
+void checkBareFormat(const quorrin::ResultLine &spec, double number, const std::u16string &line)
+{
+    std::array<char, 32> buffer{};
+    const auto written = fmt::format_to_n(buffer.data(), buffer.size() - 1, FMT_COMPILE("{:.15g}"), number);
+    const std::string bare(buffer.data(), written.out);
+    std::u16string expected(spec.prefix);
+    expected.append(widened(bare));
+    expected.append(spec.suffix);
+    if (expected != line) {
+        std::fprintf(stderr, "formulas: the bare format writes %s, which the line does not show\n",
+                     bare.c_str());
+        std::exit(1);
+    }
+}
+
+// Builds the table once, each line's number from its formula, checked
+// against the line that the run shows.
 const std::vector<Press> &presses()
 {
     static const std::vector<Press> table = [] {
@@ -101,19 +115,12 @@ const std::vector<Press> &presses()
             press.magnification = widened(typed.magnification);
             press.apertureAscii = typed.aperture;
             press.magnificationAscii = typed.magnification;
-            for (size_t i = 0; i < kLines; ++i) {
-                const auto &step = quorrin::kResultLines[i];
-                const std::string ascii = numberOf(step.compute(inputOf(press, step.input), u'.'));
-                fast_float::from_chars(ascii.data(), ascii.data() + ascii.size(), press.numbers[i]);
-                std::array<char, 32> buffer{};
-                const auto written = fmt::format_to_n(buffer.data(), buffer.size() - 1,
-                                                      FMT_COMPILE("{:.15g}"), press.numbers[i]);
-                if (std::string(buffer.data(), written.out) != ascii) {
-                    std::fprintf(stderr, "formulas: the bare format writes %s where the line shows %s\n",
-                                 buffer.data(), ascii.c_str());
-                    std::exit(1);
-                }
-            }
+            const auto takeNumber = [&press](std::size_t i, const std::u16string &line) {
+                const quorrin::ResultLine &spec = quorrin::kResultLines[i];
+                press.numbers[i] = spec.formula(inputOf(press, spec.input), u'.');
+                checkBareFormat(spec, press.numbers[i], line);
+            };
+            quorrin::RunResultLines(press.aperture, press.magnification, u'.', takeNumber);
             built.push_back(press);
         }
         return built;
@@ -121,15 +128,18 @@ const std::vector<Press> &presses()
     return table;
 }
 
+// What a press does with a finished line, for the benchmark: keeps it.
+void keepLine(std::size_t /*index*/, const std::u16string &line)
+{
+    benchmark::DoNotOptimize(line);
+}
+
 void BM_Press(benchmark::State &state)
 {
     const std::vector<Press> &table = presses();
     for (auto _ : state) {
         for (const Press &press : table) {
-            for (const quorrin::ResultLineStep &step : quorrin::kResultLines) {
-                std::u16string line = step.compute(inputOf(press, step.input), u'.');
-                benchmark::DoNotOptimize(line);
-            }
+            quorrin::RunResultLines(press.aperture, press.magnification, u'.', keepLine);
         }
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(table.size()));
@@ -141,9 +151,7 @@ void BM_BareConversions(benchmark::State &state)
     for (auto _ : state) {
         for (const Press &press : table) {
             for (size_t i = 0; i < kLines; ++i) {
-                const std::string &text = quorrin::kResultLines[i].input == quorrin::LineInput::Aperture
-                    ? press.apertureAscii
-                    : press.magnificationAscii;
+                const std::string &text = asciiInputOf(press, quorrin::kResultLines[i].input);
                 double value = 0.0;
                 fast_float::from_chars(text.data(), text.data() + text.size(), value);
                 benchmark::DoNotOptimize(value);
@@ -166,11 +174,7 @@ void BM_PressFullWidth(benchmark::State &state)
     const std::u16string aperture = u"１００";
     const std::u16string magnification = u"４１";
     for (auto _ : state) {
-        for (const quorrin::ResultLineStep &step : quorrin::kResultLines) {
-            std::u16string line =
-                step.compute(step.input == quorrin::LineInput::Aperture ? aperture : magnification, u'.');
-            benchmark::DoNotOptimize(line);
-        }
+        quorrin::RunResultLines(aperture, magnification, u'.', keepLine);
     }
     state.SetItemsProcessed(state.iterations());
 }

@@ -1,56 +1,88 @@
 // SPDX-FileCopyrightText: 2026 The Quorrin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The five result lines computed from a telescope's effective aperture and
-// the magnification in use. Each function converts its own input text, so a
-// caller may run them one by one and show each line as soon as it exists.
-// Every function throws CalculationFailure (calc/numbers.h) when its text does
+// the magnification in use.
+//
+// Each line is a formula (its input text in, a number out) and a display (the
+// words before and after the number), held together in kResultLines.
+// RunResultLines is the one way through all five: callers hand it the two
+// texts and receive each line as soon as it exists.
+//
+// Every formula throws CalculationFailure (calc/numbers.h) when its text does
 // not convert or any step of its arithmetic divides by zero, overflows or has
-// no defined result; it then yields no text at all. `decimalSeparator` is the
-// caller's locale's, accepted in the input besides "." (see ParseNumber).
+// no defined result. `decimalSeparator` is the caller's locale's, accepted in
+// the input besides "." (see ParseNumber).
 #pragma once
 
 #include "calc/numbers.h"
 
 #include <array>
+#include <concepts>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace quorrin {
 
-// Maximum useful magnification: "最大放大倍率=<floor(D × 240/140)> 倍".
-std::u16string MaxMagnificationLine(std::u16string_view apertureText, char16_t decimalSeparator = u'.');
+// The formulas, D being the aperture in mm and M the magnification.
 
-// Minimum useful magnification: "最小放大倍率=<floor(D ÷ 6)> 倍".
-std::u16string MinMagnificationLine(std::u16string_view apertureText, char16_t decimalSeparator = u'.');
+// Maximum useful magnification: floor(D × (240 ÷ 140)).
+double MaxMagnification(std::u16string_view apertureText, char16_t decimalSeparator = u'.');
+
+// Minimum useful magnification: floor(D ÷ 6).
+double MinMagnification(std::u16string_view apertureText, char16_t decimalSeparator = u'.');
 
 // Limiting visual magnitude: 6.5 + 5·log10(D ÷ 6) + 2.5·log10 0.6, unrounded.
-std::u16string LimitingMagnitudeLine(std::u16string_view apertureText, char16_t decimalSeparator = u'.');
+double LimitingMagnitude(std::u16string_view apertureText, char16_t decimalSeparator = u'.');
 
 // Resolving angle in arcseconds: 140 ÷ D, unrounded.
-std::u16string ResolvingAngleLine(std::u16string_view apertureText, char16_t decimalSeparator = u'.');
+double ResolvingAngle(std::u16string_view apertureText, char16_t decimalSeparator = u'.');
 
 // Arcseconds of sky on one millimetre of plate at focal length M × 50 mm:
 // floor(206265 ÷ (M × 50)).
-std::u16string PlateScaleLine(std::u16string_view magnificationText, char16_t decimalSeparator = u'.');
+double PlateScale(std::u16string_view magnificationText, char16_t decimalSeparator = u'.');
 
 // Which input text a line is computed from.
 enum class LineInput { Aperture, Magnification };
 
-struct ResultLineStep
+struct ResultLine
 {
     LineInput input;
-    std::u16string (*compute)(std::u16string_view text, char16_t decimalSeparator);
+    double (*formula)(std::u16string_view text, char16_t decimalSeparator);
+    std::u16string_view prefix; // the words before the number
+    std::u16string_view suffix; // and after it
 };
 
 // The five lines in the order they are computed and shown; the magnification
 // is only looked at once the four aperture lines have succeeded.
-inline constexpr std::array<ResultLineStep, 5> kResultLines{{
-    {LineInput::Aperture, &MaxMagnificationLine},
-    {LineInput::Aperture, &MinMagnificationLine},
-    {LineInput::Aperture, &LimitingMagnitudeLine},
-    {LineInput::Aperture, &ResolvingAngleLine},
-    {LineInput::Magnification, &PlateScaleLine},
+inline constexpr std::array<ResultLine, 5> kResultLines{{
+    {LineInput::Aperture, &MaxMagnification, u"最大放大倍率=", u" 倍"},
+    {LineInput::Aperture, &MinMagnification, u"最小放大倍率=", u" 倍"},
+    {LineInput::Aperture, &LimitingMagnitude, u"Quorrin目视极限星等=", u" 等"},
+    {LineInput::Aperture, &ResolvingAngle, u"Quorrin分辨角=", u" 角秒"},
+    {LineInput::Magnification, &PlateScale, u"照相底片上的一毫米代表天空的 ", u" 角秒"},
 }};
+
+// One line alone: its formula applied to `text`, the number written between
+// its prefix and suffix. Throws CalculationFailure like the formula.
+std::u16string ComputeResultLine(const ResultLine &line, std::u16string_view text, char16_t decimalSeparator);
+
+// Runs the five lines in order from the two texts and calls
+// onLine(index, line) with each finished line, before the next is begun, so
+// that a caller can show it at once. The first failure ends the run and
+// propagates to the caller as CalculationFailure: the lines handed over
+// before it stand, the later ones are never computed (and a bad
+// magnification is not even read after a failed aperture line).
+template<std::invocable<std::size_t, const std::u16string &> OnLine>
+void RunResultLines(std::u16string_view apertureText, std::u16string_view magnificationText,
+                    char16_t decimalSeparator, OnLine &&onLine)
+{
+    for (std::size_t index = 0; index < kResultLines.size(); ++index) {
+        const ResultLine &line = kResultLines[index];
+        const std::u16string_view text = line.input == LineInput::Aperture ? apertureText : magnificationText;
+        onLine(index, ComputeResultLine(line, text, decimalSeparator));
+    }
+}
 
 // The words every failure is reported in, whatever its cause.
 inline constexpr std::u16string_view kFailureMessage = u"请输入正确的数据!";

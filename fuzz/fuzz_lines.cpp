@@ -38,6 +38,7 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -55,15 +56,17 @@ struct LineShape
     const char16_t *prefix;
     const char16_t *suffix;
     bool whole; // the number is rounded down to a whole number
+    bool fromAperture; // computed from the aperture text, else from the magnification
 };
 
-// What each result line looks like, in the order of quorrin::kResultLines.
+// What each result line looks like, written out here independently of calc/,
+// in the order the lines are run.
 constexpr std::array<LineShape, 5> kLineShapes{{
-    {u"最大放大倍率=", u" 倍", true},
-    {u"最小放大倍率=", u" 倍", true},
-    {u"Quorrin目视极限星等=", u" 等", false},
-    {u"Quorrin分辨角=", u" 角秒", false},
-    {u"照相底片上的一毫米代表天空的 ", u" 角秒", true},
+    {u"最大放大倍率=", u" 倍", true, true},
+    {u"最小放大倍率=", u" 倍", true, true},
+    {u"Quorrin目视极限星等=", u" 等", false, true},
+    {u"Quorrin分辨角=", u" 角秒", false, true},
+    {u"照相底片上的一毫米代表天空的 ", u" 角秒", true, false},
 }};
 
 [[noreturn]] void fail(const char *what, const QString &text)
@@ -242,18 +245,18 @@ void checkLine(const QString &line, const LineShape &shape)
 
 void checkLines(const QString &aperture, const QString &magnification)
 {
-    for (size_t k = 0; k < quorrin::kResultLines.size(); ++k) {
-        const quorrin::ResultLineStep &step = quorrin::kResultLines[k];
-        const QString &text = step.input == quorrin::LineInput::Aperture ? aperture : magnification;
-        QString line;
-        try {
-            line = quorrin::fromCalcText(step.compute(quorrin::toCalcText(text), u'.'));
-        } catch (const quorrin::CalculationFailure &) {
-            return; // a run stops at its first failure
-        }
+    const auto check = [&](std::size_t index, const std::u16string &line) {
+        const LineShape &shape = kLineShapes.at(index);
+        const QString &text = shape.fromAperture ? aperture : magnification;
         if (!parseNumber(text))
             fail("a line was produced from a text that is not a number", text);
-        checkLine(line, kLineShapes[k]);
+        checkLine(quorrin::fromCalcText(line), shape);
+    };
+    try {
+        quorrin::RunResultLines(quorrin::toCalcText(aperture), quorrin::toCalcText(magnification), u'.',
+                                check);
+    } catch (const quorrin::CalculationFailure &) {
+        // A run stops at its first failure.
     }
 }
 

@@ -3,11 +3,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package with CPack, unpacks it into a temporary root, and
 # checks its files and dependencies and that quorrin-calc runs from there.
-# Usage: test-package.sh BUILD_DIR HAS_WINDOW(YES|NO)
+# Usage: test-package.sh BUILD_DIR
 set -euo pipefail
 umask 022 # the package's folders take their modes from it
 build=$1
-has_window=$2
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -32,20 +31,18 @@ dpkg-deb -x "$deb" "$root"
 
 app_id=org.example.Quorrin
 files=(
+    usr/bin/quorrin
     usr/bin/quorrin-calc
     usr/share/applications/$app_id.desktop
     usr/share/metainfo/$app_id.metainfo.xml
     usr/share/icons/hicolor/scalable/apps/$app_id.svg
     usr/share/icons/hicolor/48x48/apps/$app_id.png
+    usr/share/man/man1/quorrin.1.gz
     usr/share/man/man1/quorrin-calc.1.gz
     usr/share/doc/quorrin/copyright
     usr/share/doc/quorrin/changelog.gz
 )
-depends_needed=(libc6 libqt6core6 xdg-utils fonts-wqy-microhei fonts-symbola)
-if [[ $has_window == YES ]]; then
-    files+=(usr/bin/quorrin usr/share/man/man1/quorrin.1.gz)
-    depends_needed+=(libqt6widgets6 qt6-qpa-plugins)
-fi
+depends_needed=(libc6 libqt6core6 libqt6widgets6 xdg-utils fonts-wqy-microhei fonts-symbola qt6-qpa-plugins)
 for file in "${files[@]}"; do
     [[ -f $root/$file ]] || fail "the package lacks /$file"
 done
@@ -58,6 +55,7 @@ done
 # The metainfo, the desktop entry and the icons as installed, together.
 appstreamcli validate-tree --no-net "$root" || fail "appstreamcli validate-tree"
 
+# 100 mm at 41x, as the unit tests have it (tests/tst_telescope.cpp).
 expected='最大放大倍率=171 倍
 最小放大倍率=16 倍
 Quorrin目视极限星等=12.0546218740409 等

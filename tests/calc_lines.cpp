@@ -4,7 +4,7 @@
 // calc-lines: the desktop build of calc/ for the web tests, which compare it
 // with the WebAssembly build call by call. Each input line holds a decimal
 // separator and a text, as hexadecimal UTF-16 code units separated by
-// blanks; for it, each of the five line functions is called on the text, and
+// blanks; for it, each of the five lines is computed alone from the text, and
 // one output line per call gives the result the same way, or "-" for a
 // failure. Hexadecimal keeps any code unit, lone surrogates included.
 #include "calc/telescope.h"
@@ -42,9 +42,9 @@ int main()
         unsigned separator = 0;
         in >> std::hex >> separator;
         const std::u16string text = readUnits(in);
-        for (const quorrin::ResultLineStep &step : quorrin::kResultLines) {
+        for (const quorrin::ResultLine &line : quorrin::kResultLines) {
             try {
-                writeUnits(step.compute(text, static_cast<char16_t>(separator)));
+                writeUnits(quorrin::ComputeResultLine(line, text, static_cast<char16_t>(separator)));
             } catch (const quorrin::CalculationFailure &) {
                 std::puts("-");
             }

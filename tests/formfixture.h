@@ -4,7 +4,7 @@
 // modal message box that a failed computation opens.
 #pragma once
 
-#include "ui/form1.h"
+#include "ui/mainwindow.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -33,16 +33,16 @@ inline void checkPinnedFont()
     const QString wanted = qEnvironmentVariable("QUORRIN_TEST_FONT");
     if (wanted.isEmpty())
         return;
-    const QString family = ui::Form1().font().family();
+    const QString family = ui::MainWindow().font().family();
     if (family != wanted)
         qFatal("the window uses %s, not the pinned font %s", qPrintable(family), qPrintable(wanted));
 }
 
 // A window whose link starts nothing, shown and asked to become active;
 // the caller waits for that with QTest::qWaitForWindowActive.
-inline std::unique_ptr<ui::Form1> showWindow()
+inline std::unique_ptr<ui::MainWindow> showWindow()
 {
-    auto window = std::make_unique<ui::Form1>([](const ui::BrowserCommand &) { return true; });
+    auto window = std::make_unique<ui::MainWindow>([](const ui::BrowserCommand &) { return true; });
     window->show();
     window->activateWindow();
     return window;

@@ -14,14 +14,18 @@ using namespace Qt::StringLiterals;
 using quorrin::test::BoxAnswerer;
 using quorrin::test::control;
 using quorrin::ui::BrowserCommand;
-using quorrin::ui::Form1;
+using quorrin::ui::MainWindow;
 
 class TestCreditLine : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { quorrin::test::checkPinnedFont(); }
+    void initTestCase()
+    {
+        quorrin::test::checkPinnedFont();
+        qunsetenv("XCURSOR_SIZE"); // the desktop's pointer size, set per test where it matters
+    }
     void copy_lies_on_the_name_before_the_first_tick();
     void ticks_move_the_copy_in_twips_data();
     void ticks_move_the_copy_in_twips();
@@ -33,7 +37,9 @@ private slots:
     void cached_labels_draw_what_plain_labels_draw();
     void link_caption_tooltip_and_focus();
     void face_pointer_only_over_the_link();
-    void face_icon_has_two_images();
+    void small_desktop_pointers_get_the_small_face();
+    void face_pointer_has_a_small_and_a_large_image_data();
+    void face_pointer_has_a_small_and_a_large_image();
     void each_click_starts_one_browser();
     void failing_browser_start_shows_no_box();
     void link_offers_its_press_to_assistive_technology();
@@ -41,18 +47,19 @@ private slots:
 
 private:
     QList<BrowserCommand> started;
-    std::unique_ptr<Form1> makeWindow(bool launchSucceeds = true)
+    std::unique_ptr<MainWindow> makeWindow(bool launchSucceeds = true)
     {
         started.clear();
-        return std::make_unique<Form1>([this, launchSucceeds](const BrowserCommand &command) {
+        return std::make_unique<MainWindow>([this, launchSucceeds](const BrowserCommand &command) {
             started.append(command);
             return launchSucceeds;
         });
     }
 };
 
-// Unless a test shows the window, its timer never runs: ticks are
-// Timer1_Timer calls.
+// The timer runs only while the window is shown and exposed: in the tests
+// that never show it, each tick is a direct stepCreditCopy() call; the tests
+// that show it let the timer drive the copy, or stop it first.
 
 void TestCreditLine::copy_lies_on_the_name_before_the_first_tick()
 {
@@ -62,7 +69,7 @@ void TestCreditLine::copy_lies_on_the_name_before_the_first_tick()
     QCOMPARE(copy->geometry(), name->geometry());
     QCOMPARE(copy->geometry(), QRect(161, 204, 33, 17));
     QCOMPARE(copy->text(), u"Yoxa"_s);
-    QCOMPARE(window->shadowOffset(), qint16(-20));
+    QCOMPARE(window->copyOffset(), qint16(-20));
 }
 
 void TestCreditLine::ticks_move_the_copy_in_twips_data()
@@ -91,12 +98,12 @@ void TestCreditLine::ticks_move_the_copy_in_twips()
 
     const auto window = makeWindow();
     for (int i = 0; i < ticks; ++i)
-        window->Timer1_Timer();
+        window->stepCreditCopy();
     auto *copy = control<QLabel>(*window, "Label16");
     QCOMPARE(copy->pos(), pixels);
     QCOMPARE(copy->size(), QSize(33, 17));
     // -20 is held between cycles but never shown.
-    QCOMPARE(window->shadowOffset(), qint16(offset == 20 ? -20 : offset));
+    QCOMPARE(window->copyOffset(), qint16(offset == 20 ? -20 : offset));
 }
 
 void TestCreditLine::timer_drives_the_copy_while_the_window_is_seen()
@@ -118,17 +125,17 @@ void TestCreditLine::hidden_window_does_not_tick_and_goes_on_where_it_stood()
     auto *timer = window->findChild<QTimer *>();
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    QTRY_VERIFY_WITH_TIMEOUT(window->shadowOffset() >= 0, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(window->copyOffset() >= 0, 2000);
 
     window->hide();
     QVERIFY(!timer->isActive());
-    const qint16 stoodAt = window->shadowOffset();
+    const qint16 stoodAt = window->copyOffset();
     QTest::qWait(200); // three ticks' time
-    QCOMPARE(window->shadowOffset(), stoodAt);
+    QCOMPARE(window->copyOffset(), stoodAt);
 
     // Connected after the window's own handler: sees each tick's result.
     QList<qint16> afterTicks;
-    connect(timer, &QTimer::timeout, window.get(), [&] { afterTicks << window->shadowOffset(); });
+    connect(timer, &QTimer::timeout, window.get(), [&] { afterTicks << window->copyOffset(); });
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QVERIFY(timer->isActive());
@@ -172,14 +179,14 @@ void TestCreditLine::a_step_repaints_only_where_the_copy_was_and_is()
 
     // Tick 1 moves the copy from (161, 204) to (160, 203); tick 2 leaves it there.
     const QRect before = copy->geometry();
-    window->Timer1_Timer();
+    window->stepCreditCopy();
     const QRect after = copy->geometry();
     QVERIFY(before != after);
     QTRY_VERIFY(!spy.painted().isEmpty());
     QVERIFY2((spy.painted() - before - after).isEmpty(), "repainted beyond the copy");
 
     spy.clear();
-    window->Timer1_Timer();
+    window->stepCreditCopy();
     QCOMPARE(copy->geometry(), after);
     QTest::qWait(20);
     QVERIFY(spy.painted().isEmpty());
@@ -289,24 +296,42 @@ void TestCreditLine::face_pointer_only_over_the_link()
     QVERIFY(!window->testAttribute(Qt::WA_SetCursor));
 }
 
-void TestCreditLine::face_icon_has_two_images()
+void TestCreditLine::small_desktop_pointers_get_the_small_face()
 {
-    const QIcon icon = quorrin::ui::faceIcon();
-    QList<QSize> sizes = icon.availableSizes();
-    std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
-    QCOMPARE(sizes, (QList<QSize>{QSize(16, 16), QSize(32, 32)}));
-    for (const QSize size : sizes) {
-        const QImage image = icon.pixmap(size).toImage();
-        QCOMPARE(image.size(), size);
-        QCOMPARE(image.pixelColor(0, 0).alpha(), 0); // transparent around the face
-        QCOMPARE(image.pixelColor(size.width() / 2, size.height() / 4), QColor(Qt::yellow));
-        QSet<QRgb> colours;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                colours.insert(image.pixel(x, y));
-        QVERIFY(colours.size() <= 16);
-        QVERIFY(colours.contains(qRgb(0, 0, 0))); // outline, eyes and smile
-    }
+    qputenv("XCURSOR_SIZE", "16");
+    const auto window = makeWindow();
+    qunsetenv("XCURSOR_SIZE");
+    const QCursor pointer = control(*window, "Label13")->cursor();
+    QCOMPARE(pointer.pixmap().size(), QSize(16, 16));
+    QCOMPARE(pointer.hotSpot(), QPoint(8, 8));
+}
+
+void TestCreditLine::face_pointer_has_a_small_and_a_large_image_data()
+{
+    QTest::addColumn<int>("pointerSize"); // the desktop's, in pixels; 0: unknown
+    QTest::addColumn<int>("imageSize");
+    QTest::newRow("unknown: large") << 0 << 32;
+    QTest::newRow("16 px pointers: small") << 16 << 16;
+    QTest::newRow("24 px pointers: large") << 24 << 32;
+    QTest::newRow("48 px pointers: large") << 48 << 32;
+}
+
+void TestCreditLine::face_pointer_has_a_small_and_a_large_image()
+{
+    QFETCH(int, pointerSize);
+    QFETCH(int, imageSize);
+    const QCursor pointer = quorrin::ui::faceCursor(pointerSize);
+    const QImage image = pointer.pixmap().toImage();
+    QCOMPARE(image.size(), QSize(imageSize, imageSize));
+    QCOMPARE(pointer.hotSpot(), QPoint(imageSize / 2, imageSize / 2));
+    QCOMPARE(image.pixelColor(0, 0).alpha(), 0); // transparent around the face
+    QCOMPARE(image.pixelColor(imageSize / 2, imageSize / 4), QColor(Qt::yellow));
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            colours.insert(image.pixel(x, y));
+    QVERIFY(colours.size() <= 16);
+    QVERIFY(colours.contains(qRgb(0, 0, 0))); // outline, eyes and smile
 }
 
 void TestCreditLine::each_click_starts_one_browser()
@@ -351,9 +376,7 @@ void TestCreditLine::browser_command_hands_the_address_to_the_desktop()
 {
     const BrowserCommand command = quorrin::ui::browserCommand(u"http://yoxa.example.com/"_s);
     QCOMPARE(command.arguments, QStringList{u"http://yoxa.example.com/"_s});
-#if defined(Q_OS_LINUX)
     QCOMPARE(command.program, u"xdg-open"_s);
-#endif
 }
 
 QTEST_MAIN(TestCreditLine)

@@ -205,6 +205,8 @@ void TestNumbers::parse_keeps_the_sign_of_zero()
     QVERIFY(std::signbit(ParseNumber(u"-0")));
 }
 
+// The expected texts are C's printf("%.15g") of the same doubles, except for
+// negative zero, which the program writes as "0" where printf writes "-0".
 void TestNumbers::format_data()
 {
     QTest::addColumn<double>("value");

@@ -24,6 +24,7 @@ void TestQuorrinCalc::run_data()
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("err");
 
+    // The lines are tst_telescope's figures, recomputed there in higher precision.
     const QString message = u"请输入正确的数据!\n"_s;
     QTest::newRow("success")
         << QStringList{"100", "41"} << 0

@@ -77,7 +77,7 @@ void TestSharedTable::window_and_quorrin_calc_agree()
     expected.failed = process.exitCode() != 0;
 
     QLocale::setDefault(QLocale(lang));
-    const std::unique_ptr<quorrin::ui::Form1> window = quorrin::test::showWindow();
+    const std::unique_ptr<quorrin::ui::MainWindow> window = quorrin::test::showWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
     const QList<QLineEdit *> results{
         control<QLineEdit>(*window, "Text4"), control<QLineEdit>(*window, "Text5"),

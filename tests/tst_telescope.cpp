@@ -11,18 +11,19 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Runs the lines in their order, as the window does, and returns those
-// produced before the first failure; `failed` tells whether one occurred.
+// Runs the lines as the window does and returns those produced before the
+// first failure; `failed` tells whether one occurred.
 QStringList runLines(const QString &aperture, const QString &magnification, bool &failed)
 {
     QStringList produced;
     failed = false;
     const char16_t decimalSeparator = quorrin::decimalSeparatorOf(QLocale());
     try {
-        for (const quorrin::ResultLineStep &step : quorrin::kResultLines) {
-            const QString &text = step.input == quorrin::LineInput::Aperture ? aperture : magnification;
-            produced << quorrin::fromCalcText(step.compute(quorrin::toCalcText(text), decimalSeparator));
-        }
+        const auto keep = [&produced](std::size_t /*index*/, const std::u16string &line) {
+            produced << quorrin::fromCalcText(line);
+        };
+        quorrin::RunResultLines(quorrin::toCalcText(aperture), quorrin::toCalcText(magnification),
+                                decimalSeparator, keep);
     } catch (const quorrin::CalculationFailure &) {
         failed = true;
     }
@@ -66,6 +67,11 @@ private slots:
     void limiting_magnitude_is_correctly_rounded();
 };
 
+// Every expected figure was recomputed outside the program: the same
+// operations in the same order in IEEE double (Python floats), each
+// logarithm from mpmath at 300 bits rounded once to double, the results
+// written with "%.15g". A change that moves a figure is a regression unless
+// that recomputation moves with it.
 void TestTelescope::lines_data()
 {
     QTest::addColumn<QString>("aperture");
@@ -190,7 +196,8 @@ void TestTelescope::same_lines_under_a_decimal_comma_locale()
 
 // Apertures whose last digit depends on the logarithm's rounding. The expected
 // figures come from the same operations with GNU MPFR's mpfr_log at 53 bits,
-// round to nearest; a C library's log gives the other digit on some machines.
+// round to nearest, and again as lines_data's are (mpmath at 300 bits, rounded
+// once); a C library's log gives the other digit on some machines.
 void TestTelescope::limiting_magnitude_is_correctly_rounded_data()
 {
     QTest::addColumn<QString>("aperture");
@@ -215,7 +222,9 @@ void TestTelescope::limiting_magnitude_is_correctly_rounded()
 {
     QFETCH(QString, aperture);
     QFETCH(QString, expected);
-    QCOMPARE(quorrin::fromCalcText(quorrin::LimitingMagnitudeLine(quorrin::toCalcText(aperture))), expected);
+    const quorrin::ResultLine &line = quorrin::kResultLines[2];
+    QCOMPARE(quorrin::fromCalcText(quorrin::ComputeResultLine(line, quorrin::toCalcText(aperture), u'.')),
+             expected);
 }
 
 QTEST_GUILESS_MAIN(TestTelescope)

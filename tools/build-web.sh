@@ -49,11 +49,7 @@ for size in 192 512; do
     rsvg-convert -w "$size" -h "$size" data/icons/hicolor/scalable/apps/org.example.Quorrin.svg \
         -o "$out/icon-$size.png"
 done
-if [[ -f COPYING ]]; then
-    cp COPYING "$out/LICENSE.txt"
-else
-    cp /usr/share/common-licenses/GPL-3 "$out/LICENSE.txt"
-fi
+cp COPYING "$out/LICENSE.txt"
 
 version=$(web/stamp-sw.sh "$out")
 

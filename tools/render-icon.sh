@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The Quorrin developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Renders the application icon's 48 × 48 PNG from its SVG (needs rsvg-convert,
-# Debian package librsvg2-bin). Run it after changing the SVG and commit both.
+# Renders the application icon's 48 × 48 PNG from its SVG with rsvg-convert,
+# and the window's XPM copy from that with ImageMagick; installs both when
+# they are missing. Run it after changing the SVG and commit all three.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+tools/install-deps.sh librsvg2-bin imagemagick
 
 icons=data/icons/hicolor
 rsvg-convert --width 48 --height 48 --format png \
@@ -13,7 +16,7 @@ rsvg-convert --width 48 --height 48 --format png \
 
 # The window's own copy, as XPM: Qt reads it without looking for image-format
 # plugins, which would cost the window about a millisecond at start-up.
-# Needs ImageMagick; XPM has no partial transparency, so the edge is cut at half.
+# XPM has no partial transparency, so the edge is cut at half.
 # The copy carries the same licence header as every other source file.
 # REUSE-IgnoreStart
 convert "$icons/48x48/apps/org.example.Quorrin.png" -channel A -threshold 50% +channel xpm:- |

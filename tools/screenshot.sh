@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 
 tools/install-deps.sh xvfb xdotool imagemagick
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORRIN_BUILD_TESTS=OFF
-cmake --build build/release
+cmake --build build/release --target quorrin quorrin-control-rect
 
 display=:$((90 + RANDOM % 100))
 Xvfb "$display" -screen 0 640x480x24 -nolisten tcp &
@@ -31,8 +31,9 @@ sleep 0.5
 xdotool type --window "$window" 100
 xdotool key --window "$window" Tab
 xdotool type --window "$window" 41
-# Command1's centre, from its place in twips: (180 + 3930 + 255 / 2, 135 + 270 + 270 / 2) / 15.
-xdotool mousemove --window "$window" 283 36 click 1
+# The compute button's centre, from the window's own table of places.
+read -r x y width height < <(build/release/ui/quorrin-control-rect Command1)
+xdotool mousemove --window "$window" $((x + width / 2)) $((y + height / 2)) click 1
 sleep 0.5
 import -window "$window" docs/screenshot.png
 echo "wrote docs/screenshot.png"

@@ -23,13 +23,11 @@ struct BrowserCommand
     friend bool operator==(const BrowserCommand &, const BrowserCommand &) = default;
 };
 
-// On Windows, Internet Explorer from its program path; elsewhere the desktop's
-// default browser (xdg-open, or open on macOS). The Windows path is never
-// looked for on other systems, where it would be a relative file name.
+// The desktop's default browser, through xdg-open: the window runs on
+// freedesktop.org desktops only (X11 or Wayland, its fonts found through fontconfig).
 BrowserCommand browserCommand(const QString &address);
 
-// Starts the command detached, its window minimised where the system allows.
-// Returns false when the process could not be started.
+// Starts the command detached. Returns false when the process could not be started.
 bool startBrowser(const BrowserCommand &command);
 
 } // namespace quorrin::ui

@@ -3,26 +3,29 @@
 #include "ui/face.h"
 
 #include <QPixmap>
+#include <QtGlobal>
 
 namespace {
 // The XPM files are C source: each defines one static array of strings.
 #include "ui/icons/face16.xpm"
 #include "ui/icons/face32.xpm"
+
+constexpr int kSmallPointerSize = 16;
 } // namespace
 
 namespace quorrin::ui {
 
-QIcon faceIcon()
+int desktopPointerSize()
 {
-    QIcon icon;
-    icon.addPixmap(QPixmap(face32_xpm));
-    icon.addPixmap(QPixmap(face16_xpm));
-    return icon;
+    bool ok = false;
+    const int size = qEnvironmentVariableIntValue("XCURSOR_SIZE", &ok);
+    return ok && size > 0 ? size : 0;
 }
 
-QCursor faceCursor()
+QCursor faceCursor(int pointerSize)
 {
-    const QPixmap image(face32_xpm);
+    const bool small = pointerSize > 0 && pointerSize <= kSmallPointerSize;
+    const QPixmap image(small ? face16_xpm : face32_xpm);
     return QCursor(image, image.width() / 2, image.height() / 2);
 }
 

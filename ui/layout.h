@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window described as data: one row per control, with its place and
 // size in twips (1/1440 inch), its place in the tab order and its fixed text.
-// Form1 builds its widgets from this table with one loop; twipsToPixels() is
-// the only place where twips become pixels.
+// MainWindow builds its widgets from this table with one loop; twipsToPixels()
+// is the only place where twips become pixels.
 #pragma once
 
 #include <QRect>
@@ -13,23 +13,25 @@
 
 namespace quorrin::ui {
 
+// The window's controls. Their object names (the table's second column) are
+// the ones tests and assistive tools find them by.
 enum class ControlId {
-    Frame1,
-    Frame2,
-    Text1,
-    Text2,
-    Text3_0,
-    Text3_1,
-    Command1,
-    Text4,
-    Text5,
-    Text6,
-    Text7,
-    Text8,
-    Label13,
-    Label16,
-    Label17,
-    Label15,
+    InputFrame,
+    ResultFrame,
+    ApertureEdit,
+    MagnificationEdit,
+    ApertureCaption,
+    MagnificationCaption,
+    ComputeButton,
+    MaxMagnificationField,
+    MinMagnificationField,
+    LimitingMagnitudeField,
+    ResolvingAngleField,
+    PlateScaleField,
+    HomePageLink,
+    NameCopy, // the copy of the author's name that steps across the name
+    AuthorName,
+    AuthorCaption,
 };
 
 enum class ControlKind {
@@ -39,9 +41,10 @@ enum class ControlKind {
     ResultField, // read-only text field that receives a result line
     PushButton,
     Label,
+    Link, // a label that opens the author's home page when clicked
 };
 
-enum class ParentId { Form1, Frame1, Frame2 };
+enum class ParentId { Window, InputFrame, ResultFrame };
 
 struct ControlSpec
 {
@@ -58,31 +61,32 @@ struct ControlSpec
 constexpr int kTwipsPerPixel = 15; // 1440 twips an inch at 96 dots per inch
 
 // The window's client area, and where it is first placed on the screen.
-constexpr QRect kFormTwips{3705, 2055, 4680, 3360};
+constexpr QRect kWindowTwips{3705, 2055, 4680, 3360};
 
 // Rows are in creation order, which is also the stacking order among siblings:
-// Text3(1) is a child of the window but must show above Frame1, inside its row,
-// and the name Label17 is drawn over its moving copy Label16, so the name stays
-// readable and the copy shows around it as a moving highlight.
+// the magnification caption is a child of the window but must show above the
+// input frame, inside its row, and the author's name is drawn over its moving
+// copy, so the name stays readable and the copy shows around it as a moving
+// highlight.
 inline constexpr std::array<ControlSpec, 16> kControls{{
     // clang-format off
-    // id                 name        kind                       parent           left  top   width height tab
-    {ControlId::Frame1,   "Frame1",   ControlKind::GroupFrame,   ParentId::Form1,  {180,  135,  4320, 705},  0,  u"输入数据", nullptr},
-    {ControlId::Frame2,   "Frame2",   ControlKind::GroupFrame,   ParentId::Form1,  {180,  900,  4320, 1860}, 1,  u"结果", nullptr},
-    {ControlId::Text1,    "Text1",    ControlKind::TextField,    ParentId::Frame1, {1050, 270,  855,  270},  2,  u"", u"有效口径 (毫米)"},
-    {ControlId::Text2,    "Text2",    ControlKind::TextField,    ParentId::Frame1, {3030, 270,  855,  270},  3,  u"", u"使用的倍率"},
-    {ControlId::Text3_0,  "Text3(0)", ControlKind::CaptionField, ParentId::Frame1, {150,  270,  900,  270},  4,  u"有效口径:", nullptr},
-    {ControlId::Text3_1,  "Text3(1)", ControlKind::CaptionField, ParentId::Form1,  {2130, 405,  1080, 270},  5,  u"使用的倍率:", nullptr},
-    {ControlId::Command1, "Command1", ControlKind::PushButton,   ParentId::Frame1, {3930, 270,  255,  270},  6,  u"@", u"计算"},
-    {ControlId::Text4,    "Text4",    ControlKind::ResultField,  ParentId::Frame2, {210,  225,  3915, 270},  7,  u"", u"最大放大倍率"},
-    {ControlId::Text5,    "Text5",    ControlKind::ResultField,  ParentId::Frame2, {210,  525,  3930, 270},  8,  u"", u"最小放大倍率"},
-    {ControlId::Text6,    "Text6",    ControlKind::ResultField,  ParentId::Frame2, {210,  825,  3930, 270},  9,  u"", u"目视极限星等"},
-    {ControlId::Text7,    "Text7",    ControlKind::ResultField,  ParentId::Frame2, {210,  1140, 3930, 270},  10, u"", u"分辨角"},
-    {ControlId::Text8,    "Text8",    ControlKind::ResultField,  ParentId::Frame2, {210,  1455, 3915, 270},  11, u"", u"照相底片上一毫米代表的天空"},
-    {ControlId::Label13,  "Label13",  ControlKind::Label,        ParentId::Form1,  {495,  2820, 3855, 195},  12, u"", nullptr},
-    {ControlId::Label16,  "Label16",  ControlKind::Label,        ParentId::Form1,  {2895, 3060, 495,  255},  14, u"", nullptr},
-    {ControlId::Label17,  "Label17",  ControlKind::Label,        ParentId::Form1,  {2415, 3060, 495,  255},  13, u"", nullptr},
-    {ControlId::Label15,  "Label15",  ControlKind::Label,        ParentId::Form1,  {1935, 3060, 495,  180},  15, u"作者: ", nullptr},
+    // id                                 name        kind                       parent                 left  top   width height tab
+    {ControlId::InputFrame,             "Frame1",   ControlKind::GroupFrame,   ParentId::Window,      {180,  135,  4320, 705},  0,  u"输入数据", nullptr},
+    {ControlId::ResultFrame,            "Frame2",   ControlKind::GroupFrame,   ParentId::Window,      {180,  900,  4320, 1860}, 1,  u"结果", nullptr},
+    {ControlId::ApertureEdit,           "Text1",    ControlKind::TextField,    ParentId::InputFrame,  {1050, 270,  855,  270},  2,  u"", u"有效口径 (毫米)"},
+    {ControlId::MagnificationEdit,      "Text2",    ControlKind::TextField,    ParentId::InputFrame,  {3030, 270,  855,  270},  3,  u"", u"使用的倍率"},
+    {ControlId::ApertureCaption,        "Text3(0)", ControlKind::CaptionField, ParentId::InputFrame,  {150,  270,  900,  270},  4,  u"有效口径:", nullptr},
+    {ControlId::MagnificationCaption,   "Text3(1)", ControlKind::CaptionField, ParentId::Window,      {2130, 405,  1080, 270},  5,  u"使用的倍率:", nullptr},
+    {ControlId::ComputeButton,          "Command1", ControlKind::PushButton,   ParentId::InputFrame,  {3930, 270,  255,  270},  6,  u"@", u"计算"},
+    {ControlId::MaxMagnificationField,  "Text4",    ControlKind::ResultField,  ParentId::ResultFrame, {210,  225,  3915, 270},  7,  u"", u"最大放大倍率"},
+    {ControlId::MinMagnificationField,  "Text5",    ControlKind::ResultField,  ParentId::ResultFrame, {210,  525,  3930, 270},  8,  u"", u"最小放大倍率"},
+    {ControlId::LimitingMagnitudeField, "Text6",    ControlKind::ResultField,  ParentId::ResultFrame, {210,  825,  3930, 270},  9,  u"", u"目视极限星等"},
+    {ControlId::ResolvingAngleField,    "Text7",    ControlKind::ResultField,  ParentId::ResultFrame, {210,  1140, 3930, 270},  10, u"", u"分辨角"},
+    {ControlId::PlateScaleField,        "Text8",    ControlKind::ResultField,  ParentId::ResultFrame, {210,  1455, 3915, 270},  11, u"", u"照相底片上一毫米代表的天空"},
+    {ControlId::HomePageLink,           "Label13",  ControlKind::Link,         ParentId::Window,      {495,  2820, 3855, 195},  12, u"", nullptr},
+    {ControlId::NameCopy,               "Label16",  ControlKind::Label,        ParentId::Window,      {2895, 3060, 495,  255},  14, u"", nullptr},
+    {ControlId::AuthorName,             "Label17",  ControlKind::Label,        ParentId::Window,      {2415, 3060, 495,  255},  13, u"", nullptr},
+    {ControlId::AuthorCaption,          "Label15",  ControlKind::Label,        ParentId::Window,      {1935, 3060, 495,  180},  15, u"作者: ", nullptr},
     // clang-format on
 }};
 
@@ -115,6 +119,30 @@ constexpr QRect twipsToPixels(const QRect &twips)
 {
     return {twipsToPixels(twips.x()), twipsToPixels(twips.y()), twipsToPixels(twips.width()),
             twipsToPixels(twips.height())};
+}
+
+// The frame a control stands in, or nothing for a child of the window itself.
+constexpr const ControlSpec *parentSpec(const ControlSpec &spec)
+{
+    switch (spec.parent) {
+    case ParentId::InputFrame:
+        return &controlSpec(ControlId::InputFrame);
+    case ParentId::ResultFrame:
+        return &controlSpec(ControlId::ResultFrame);
+    case ParentId::Window:
+        break;
+    }
+    return nullptr;
+}
+
+// Where a control stands in the window's client area, in pixels: its place
+// in its frame plus the frame's place, each rounded as the widgets are.
+constexpr QRect pixelsInWindow(const ControlSpec &spec)
+{
+    QRect pixels = twipsToPixels(spec.twips);
+    for (const ControlSpec *parent = parentSpec(spec); parent != nullptr; parent = parentSpec(*parent))
+        pixels.translate(twipsToPixels(parent->twips).topLeft());
+    return pixels;
 }
 
 } // namespace quorrin::ui

@@ -34,7 +34,8 @@ public:
 
 QAccessibleInterface *linkLabelAccessibleFactory(const QString &className, QObject *object)
 {
-    if (className == QLatin1String("quorrin::ui::LinkLabel") && object && object->isWidgetType())
+    if (className == QLatin1String(LinkLabel::staticMetaObject.className()) && object &&
+        object->isWidgetType())
         return new LinkLabelAccessible(static_cast<LinkLabel *>(object));
     return nullptr;
 }

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The page's way into calc/, compiled to WebAssembly: one press of the compute
-// button runs the five result lines in order and hands each line to the page
-// the moment it exists, as the window writes each field.
+// button runs the five result lines (RunResultLines) and hands each line to
+// the page the moment it exists, as the window writes each field.
 #include "calc/telescope.h"
 
 #include <emscripten/em_js.h>
@@ -37,15 +37,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE int quorrin_compute(const char16_t *aperture, in
                                                     int decimalSeparator)
 {
     int shown = 0;
+    const auto show = [&shown](std::size_t index, const std::u16string &line) {
+        showResultLine(static_cast<int>(index), line.data(), static_cast<int>(line.size()));
+        ++shown;
+    };
     try {
-        for (const quorrin::ResultLineStep &step : quorrin::kResultLines) {
-            const std::u16string_view text = step.input == quorrin::LineInput::Aperture
-                ? textAt(aperture, apertureLength)
-                : textAt(magnification, magnificationLength);
-            const std::u16string line = step.compute(text, static_cast<char16_t>(decimalSeparator));
-            showResultLine(shown, line.data(), static_cast<int>(line.size()));
-            ++shown;
-        }
+        quorrin::RunResultLines(textAt(aperture, apertureLength), textAt(magnification, magnificationLength),
+                                static_cast<char16_t>(decimalSeparator), show);
     } catch (const quorrin::CalculationFailure &) {
         // The lines shown so far stay; the page tells the user.
     }
@@ -59,9 +57,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE int quorrin_line(int index, const char16_t *text
                                                  int decimalSeparator)
 {
     try {
-        const quorrin::ResultLineStep &step = quorrin::kResultLines.at(static_cast<std::size_t>(index));
         const std::u16string line =
-            step.compute(textAt(text, length), static_cast<char16_t>(decimalSeparator));
+            quorrin::ComputeResultLine(quorrin::kResultLines.at(static_cast<std::size_t>(index)),
+                                       textAt(text, length), static_cast<char16_t>(decimalSeparator));
         showResultLine(index, line.data(), static_cast<int>(line.size()));
         return 1;
     } catch (const quorrin::CalculationFailure &) {

@@ -10,6 +10,7 @@ import { after, before, describe, test } from 'node:test';
 import { DESKTOP, PHONE, dialogOpen, launch, openPage, press, resultLines, typeInto } from './browser.mjs';
 import { startSite } from './site.mjs';
 
+// 100 mm at 41x, as the desktop's tests have it (tests/tst_telescope.cpp).
 const LINES_100_41 = [
   '最大放大倍率=171 倍',
   '最小放大倍率=16 倍',

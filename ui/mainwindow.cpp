@@ -1,8 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Quorrin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/form1.h"
+#include "ui/mainwindow.h"
 
-#include "calc/telescope.h"
 #include "ui/cachedlabel.h"
 #include "ui/calctext.h"
 #include "ui/face.h"
@@ -29,10 +28,10 @@
 namespace quorrin::ui {
 namespace {
 
-constexpr int kTimer1IntervalMs = 60;
-constexpr qint16 kShadowStep = 5; // twips: a third of a pixel at 96 dpi
-constexpr qint16 kShadowFirst = -20; // held between cycles, never shown
-constexpr qint16 kShadowLast = 20;
+constexpr int kCreditStepIntervalMs = 60;
+constexpr qint16 kCopyStep = 5; // twips: a third of a pixel at 96 dpi
+constexpr qint16 kCopyFirstOffset = -20; // held between cycles, never shown
+constexpr qint16 kCopyLastOffset = 20;
 
 QString fixedText(const ControlSpec &spec)
 {
@@ -73,21 +72,31 @@ QWidget *makeControl(const ControlSpec &spec, QWidget *parent)
         return button;
     }
     case ControlKind::Label:
-        if (spec.id == ControlId::Label13)
-            return new LinkLabel(parent);
         return new CachedLabel(fixedText(spec), parent);
+    case ControlKind::Link:
+        return new LinkLabel(parent);
     }
     Q_UNREACHABLE();
 }
 
+// One result field for each line, which take the lines in the table's order.
+constexpr std::size_t resultFieldCount()
+{
+    return static_cast<std::size_t>(
+        std::count_if(kControls.begin(), kControls.end(),
+                      [](const ControlSpec &spec) { return spec.kind == ControlKind::ResultField; }));
+}
+static_assert(resultFieldCount() == kResultLines.size(),
+              "the table must have one result field for each result line");
+
 bool takesFocus(ControlKind kind)
 {
-    return kind != ControlKind::GroupFrame && kind != ControlKind::Label;
+    return kind != ControlKind::GroupFrame && kind != ControlKind::Label && kind != ControlKind::Link;
 }
 
 } // namespace
 
-Form1::Form1(BrowserLauncher launcher, QWidget *parent)
+MainWindow::MainWindow(BrowserLauncher launcher, QWidget *parent)
     : QWidget(parent,
               Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
@@ -95,67 +104,63 @@ Form1::Form1(BrowserLauncher launcher, QWidget *parent)
 {
     setWindowTitle(QStringLiteral("Quorrin"));
     setFont(chineseFont());
-    const QRect client = twipsToPixels(kFormTwips);
+    const QRect client = twipsToPixels(kWindowTwips);
     setGeometry(client);
     setFixedSize(client.size());
 
     const Controls controls = buildControls();
     chainFocus(controls);
 
-    Label13->setText(QStringLiteral("来自: ") + homePageAddress());
+    homePageLink_->setText(QStringLiteral("来自: ") + homePageAddress());
     // The label is about as tall as the ink of its text: placed by the font's
     // metrics, the line would lose its lowest rows.
-    placeLabelText(Label13, fitLabelText(font(), Label13->text(), Label13->height()));
-    Label13->setToolTip(QStringLiteral("单击进入"));
-    Label13->setCursor(faceCursor());
-    connect(Label13, &LinkLabel::clicked, this, &Form1::Label13_Click);
-    Label16->setForegroundRole(QPalette::HighlightedText);
-    connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
+    placeLabelText(homePageLink_, fitLabelText(font(), homePageLink_->text(), homePageLink_->height()));
+    homePageLink_->setToolTip(QStringLiteral("单击进入"));
+    homePageLink_->setCursor(faceCursor(desktopPointerSize()));
+    connect(homePageLink_, &LinkLabel::clicked, this, &MainWindow::openHomePage);
+    nameCopy_->setForegroundRole(QPalette::HighlightedText);
+    connect(computeButton_, &QPushButton::clicked, this, &MainWindow::compute);
 
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(kTimer1IntervalMs);
-    connect(Timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
-    // The timer runs only while the window can be seen (updateTimer).
+    creditTimer_ = new QTimer(this);
+    creditTimer_->setInterval(kCreditStepIntervalMs);
+    connect(creditTimer_, &QTimer::timeout, this, &MainWindow::stepCreditCopy);
+    // The timer runs only while the window can be seen (updateCreditTimer).
 
     // Ticks are only handled once the event loop runs, so the set-up is done first.
-    Form_Load();
-    alignCreditLine(static_cast<BaselineLabel *>(controls[static_cast<std::size_t>(ControlId::Label15)]));
-    Text1->setFocus();
+    startCreditLine();
+    alignCreditLine(
+        static_cast<BaselineLabel *>(controls[static_cast<std::size_t>(ControlId::AuthorCaption)]));
+    apertureEdit_->setFocus();
 }
 
-Form1::Controls Form1::buildControls()
+MainWindow::Controls MainWindow::buildControls()
 {
     Controls controls{};
     auto control = [&controls](ControlId id) { return controls[static_cast<std::size_t>(id)]; };
+    std::size_t resultCount = 0;
     for (const ControlSpec &spec : kControls) {
-        QWidget *parent = this;
-        if (spec.parent == ParentId::Frame1)
-            parent = control(ControlId::Frame1);
-        else if (spec.parent == ParentId::Frame2)
-            parent = control(ControlId::Frame2);
+        const ControlSpec *frame = parentSpec(spec);
+        QWidget *parent = frame == nullptr ? this : control(frame->id);
         QWidget *widget = makeControl(spec, parent);
         widget->setObjectName(QLatin1String(spec.name));
         widget->setGeometry(twipsToPixels(spec.twips));
         if (spec.accessibleName != nullptr)
             widget->setAccessibleName(QString::fromUtf16(spec.accessibleName));
         controls[static_cast<std::size_t>(spec.id)] = widget;
+        if (spec.kind == ControlKind::ResultField)
+            resultFields_.at(resultCount++) = static_cast<QLineEdit *>(widget);
     }
 
-    Text1 = static_cast<QLineEdit *>(control(ControlId::Text1));
-    Text2 = static_cast<QLineEdit *>(control(ControlId::Text2));
-    Command1 = static_cast<QPushButton *>(control(ControlId::Command1));
-    Text4 = static_cast<QLineEdit *>(control(ControlId::Text4));
-    Text5 = static_cast<QLineEdit *>(control(ControlId::Text5));
-    Text6 = static_cast<QLineEdit *>(control(ControlId::Text6));
-    Text7 = static_cast<QLineEdit *>(control(ControlId::Text7));
-    Text8 = static_cast<QLineEdit *>(control(ControlId::Text8));
-    Label13 = static_cast<LinkLabel *>(control(ControlId::Label13));
-    Label16 = static_cast<BaselineLabel *>(control(ControlId::Label16));
-    Label17 = static_cast<BaselineLabel *>(control(ControlId::Label17));
+    apertureEdit_ = static_cast<QLineEdit *>(control(ControlId::ApertureEdit));
+    magnificationEdit_ = static_cast<QLineEdit *>(control(ControlId::MagnificationEdit));
+    computeButton_ = static_cast<QPushButton *>(control(ControlId::ComputeButton));
+    homePageLink_ = static_cast<LinkLabel *>(control(ControlId::HomePageLink));
+    nameCopy_ = static_cast<BaselineLabel *>(control(ControlId::NameCopy));
+    authorName_ = static_cast<BaselineLabel *>(control(ControlId::AuthorName));
     return controls;
 }
 
-void Form1::chainFocus(const Controls &controls)
+void MainWindow::chainFocus(const Controls &controls)
 {
     std::array<const ControlSpec *, kControlCount> byTab{};
     std::transform(kControls.begin(), kControls.end(), byTab.begin(),
@@ -173,24 +178,25 @@ void Form1::chainFocus(const Controls &controls)
     }
 }
 
-void Form1::Command1_Click()
+void MainWindow::compute()
 {
-    const std::array<QLineEdit *, kResultLines.size()> resultFields{Text4, Text5, Text6, Text7, Text8};
+    const QString aperture = apertureEdit_->text();
+    const QString magnification = magnificationEdit_->text();
+    // Each field is written as soon as its line exists.
+    const auto showLine = [this](std::size_t index, const std::u16string &line) {
+        resultFields_.at(index)->setText(fromCalcText(line));
+    };
     try {
-        for (std::size_t i = 0; i < kResultLines.size(); ++i) {
-            const ResultLineStep &step = kResultLines[i];
-            const QLineEdit *input = step.input == LineInput::Aperture ? Text1 : Text2;
-            const std::u16string line =
-                step.compute(toCalcText(input->text()), decimalSeparatorOf(QLocale()));
-            // Each field is written as soon as its line exists.
-            resultFields[i]->setText(fromCalcText(line));
-        }
+        RunResultLines(toCalcText(aperture), toCalcText(magnification), decimalSeparatorOf(QLocale()),
+                       showLine);
     } catch (const CalculationFailure &) {
+        // The one place a failed run is reported: the fields written so far
+        // keep their lines, the others what they showed before.
         showFailure();
     }
 }
 
-void Form1::showFailure()
+void MainWindow::showFailure()
 {
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Err"), fromCalcText(kFailureMessage),
                     QMessageBox::Ok, this);
@@ -198,7 +204,7 @@ void Form1::showFailure()
     box.exec();
 }
 
-void Form1::widenForTitleBar(QMessageBox &box)
+void MainWindow::widenForTitleBar(QMessageBox &box)
 {
     // On Wayland, Qt draws the title bar itself: the title centred over the
     // whole width, cut off where the minimise, maximise and close buttons
@@ -218,41 +224,43 @@ void Form1::widenForTitleBar(QMessageBox &box)
                       0, 1, grid->columnCount());
 }
 
-void Form1::Form_Load()
+void MainWindow::startCreditLine()
 {
-    Label17->setText(QStringLiteral("Yoxa"));
-    Label16->setText(Label17->text());
-    Label16->setAutoFillBackground(false);
-    Label17->setAutoFillBackground(false);
-    // The copy starts exactly on the name.
-    const QRect label17Twips = controlSpec(ControlId::Label17).twips;
-    placeLabel16(QRect(label17Twips.topLeft(), controlSpec(ControlId::Label16).twips.size()));
-    ShadowOffset = kShadowFirst;
+    // The name and the copy's first place are set here, when the window is
+    // loaded, not in the table: they are where the credit line's animation
+    // starts, and the copy comes back to the name once a cycle.
+    authorName_->setText(QStringLiteral("Yoxa"));
+    nameCopy_->setText(authorName_->text());
+    nameCopy_->setAutoFillBackground(false);
+    authorName_->setAutoFillBackground(false);
+    const QRect nameTwips = controlSpec(ControlId::AuthorName).twips;
+    placeNameCopy(QRect(nameTwips.topLeft(), controlSpec(ControlId::NameCopy).twips.size()));
+    copyOffset_ = kCopyFirstOffset;
 }
 
-void Form1::alignCreditLine(BaselineLabel *caption)
+void MainWindow::alignCreditLine(BaselineLabel *caption)
 {
     // The caption's label is the shorter one, so it decides; the name and its
     // copy follow onto its baseline wherever the name's ink fits there.
     const LabelText captionText = fitLabelText(font(), caption->text(), caption->height());
     placeLabelText(caption, captionText);
-    LabelText name{font(), captionText.baseline + caption->y() - Label17->y()};
-    if (!inkFits(name.font, Label17->text(), name.baseline, Label17->height()))
-        name = fitLabelText(font(), Label17->text(), Label17->height());
-    placeLabelText(Label17, name);
-    placeLabelText(Label16, name);
+    LabelText name{font(), captionText.baseline + caption->y() - authorName_->y()};
+    if (!inkFits(name.font, authorName_->text(), name.baseline, authorName_->height()))
+        name = fitLabelText(font(), authorName_->text(), authorName_->height());
+    placeLabelText(authorName_, name);
+    placeLabelText(nameCopy_, name);
 }
 
-void Form1::Timer1_Timer()
+void MainWindow::stepCreditCopy()
 {
-    ShadowOffset = static_cast<qint16>(ShadowOffset + kShadowStep);
-    const QRect label17Twips = controlSpec(ControlId::Label17).twips;
-    placeLabel16(QRect(label17Twips.topLeft() + QPoint(ShadowOffset, ShadowOffset), label16Twips_.size()));
-    if (ShadowOffset == kShadowLast)
-        ShadowOffset = kShadowFirst;
+    copyOffset_ = static_cast<qint16>(copyOffset_ + kCopyStep);
+    const QRect nameTwips = controlSpec(ControlId::AuthorName).twips;
+    placeNameCopy(QRect(nameTwips.topLeft() + QPoint(copyOffset_, copyOffset_), nameCopyTwips_.size()));
+    if (copyOffset_ == kCopyLastOffset)
+        copyOffset_ = kCopyFirstOffset;
 }
 
-bool Form1::event(QEvent *event)
+bool MainWindow::event(QEvent *event)
 {
     const bool handled = QWidget::event(event);
     if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
@@ -261,41 +269,41 @@ bool Form1::event(QEvent *event)
             window->installEventFilter(this);
             watchingExposure_ = true;
         }
-        updateTimer();
+        updateCreditTimer();
     }
     return handled;
 }
 
-bool Form1::eventFilter(QObject *watched, QEvent *event)
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Expose && watched == windowHandle())
-        updateTimer(); // the window's exposure is already updated when it hears of it
+        updateCreditTimer(); // the window's exposure is already updated when it hears of it
     return QWidget::eventFilter(watched, event);
 }
 
-void Form1::updateTimer()
+void MainWindow::updateCreditTimer()
 {
     // A window that cannot be seen (minimised, unmapped, on another
     // workspace) costs nothing: no ticks, no wake-ups. Shown again, the copy
     // goes on from where it stood at the next tick.
     const bool seen = isVisible() && windowHandle() != nullptr && windowHandle()->isExposed();
-    if (seen && !Timer1->isActive())
-        Timer1->start();
-    else if (!seen && Timer1->isActive())
-        Timer1->stop();
+    if (seen && !creditTimer_->isActive())
+        creditTimer_->start();
+    else if (!seen && creditTimer_->isActive())
+        creditTimer_->stop();
 }
 
-void Form1::placeLabel16(const QRect &twips)
+void MainWindow::placeNameCopy(const QRect &twips)
 {
-    label16Twips_ = twips;
+    nameCopyTwips_ = twips;
     // 5 twips is a third of a pixel, so the copy moves on screen only every few
     // ticks; Qt repaints just the area it leaves and enters.
     const QRect pixels = twipsToPixels(twips);
-    if (pixels != Label16->geometry())
-        Label16->setGeometry(pixels);
+    if (pixels != nameCopy_->geometry())
+        nameCopy_->setGeometry(pixels);
 }
 
-void Form1::Label13_Click()
+void MainWindow::openHomePage()
 {
     const BrowserCommand command = browserCommand(homePageAddress());
     if (!launcher_(command))

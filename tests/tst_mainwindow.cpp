@@ -6,6 +6,7 @@
 #include "ui/groupframe.h"
 #include "ui/inputlimit.h"
 #include "ui/labeltext.h"
+#include "ui/layout.h"
 #include "ui/translation.h"
 
 #include <QAccessible>
@@ -21,13 +22,15 @@ using namespace Qt::StringLiterals;
 using quorrin::test::BoxAnswerer;
 using quorrin::test::control;
 using quorrin::ui::BaselineLabel;
-using quorrin::ui::Form1;
 using quorrin::ui::GroupFrame;
+using quorrin::ui::MainWindow;
 
 namespace {
 
 const QStringList kResultFields{"Text4", "Text5", "Text6", "Text7", "Text8"};
 
+// 100 mm at 41x: tst_telescope's first row, whose figures are recomputed
+// there in higher precision.
 const QStringList kLines100x41{u"最大放大倍率=171 倍"_s, u"最小放大倍率=16 倍"_s,
                                u"Quorrin目视极限星等=12.0546218740409 等"_s, u"Quorrin分辨角=1.4 角秒"_s,
                                u"照相底片上的一毫米代表天空的 100 角秒"_s};
@@ -97,7 +100,7 @@ template<typename Widget> bool textFits(const Widget &control)
 
 } // namespace
 
-class TestForm1 : public QObject
+class TestMainWindow : public QObject
 {
     Q_OBJECT
 
@@ -109,6 +112,8 @@ private slots:
     void start_state();
     void geometry_data();
     void geometry();
+    void places_in_the_window_are_the_tables_data();
+    void places_in_the_window_are_the_tables();
     void magnification_caption_shows_above_the_input_frame();
     void caption_fields_end_where_inputs_begin();
     void tab_order_cycles_both_ways();
@@ -131,12 +136,12 @@ private slots:
 
 private:
     bool translated = false;
-    std::unique_ptr<Form1> window;
+    std::unique_ptr<MainWindow> window;
     QLineEdit *field(const char *name) const { return control<QLineEdit>(*window, name); }
     void computeWith(const QString &aperture, const QString &magnification);
 };
 
-void TestForm1::initTestCase()
+void TestMainWindow::initTestCase()
 {
     quorrin::test::checkPinnedFont();
     // As the program does at start; the tests run under LANG=C.
@@ -144,25 +149,25 @@ void TestForm1::initTestCase()
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
-void TestForm1::init()
+void TestMainWindow::init()
 {
     window = quorrin::test::showWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
 }
 
-void TestForm1::cleanup()
+void TestMainWindow::cleanup()
 {
     window.reset();
 }
 
-void TestForm1::computeWith(const QString &aperture, const QString &magnification)
+void TestMainWindow::computeWith(const QString &aperture, const QString &magnification)
 {
     field("Text1")->setText(aperture);
     field("Text2")->setText(magnification);
     QTest::mouseClick(control<QPushButton>(*window, "Command1"), Qt::LeftButton);
 }
 
-void TestForm1::start_state()
+void TestMainWindow::start_state()
 {
     QCOMPARE(window->windowTitle(), u"Quorrin"_s);
     QCOMPARE(window->size(), QSize(312, 224));
@@ -186,7 +191,7 @@ void TestForm1::start_state()
     QVERIFY(!button->isDefault());
 }
 
-void TestForm1::geometry_data()
+void TestMainWindow::geometry_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("pixels"); // relative to the parent, at 96 dpi
@@ -208,14 +213,38 @@ void TestForm1::geometry_data()
     QTest::newRow("Label15") << "Label15" << QRect(129, 204, 33, 12);
 }
 
-void TestForm1::geometry()
+void TestMainWindow::geometry()
 {
     QFETCH(QString, name);
     QFETCH(QRect, pixels);
     QCOMPARE(control(*window, qPrintable(name))->geometry(), pixels);
 }
 
-void TestForm1::magnification_caption_shows_above_the_input_frame()
+// What tools/screenshot.sh clicks by (quorrin-control-rect): each control's
+// place in the window, from the table, is where the widget stands.
+void TestMainWindow::places_in_the_window_are_the_tables_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const quorrin::ui::ControlSpec &spec : quorrin::ui::kControls) {
+        if (spec.id != quorrin::ui::ControlId::NameCopy) // placed by the credit line instead
+            QTest::newRow(spec.name) << QString::fromLatin1(spec.name);
+    }
+}
+
+void TestMainWindow::places_in_the_window_are_the_tables()
+{
+    QFETCH(QString, name);
+    const auto &controls = quorrin::ui::kControls;
+    const auto *const spec =
+        std::find_if(controls.begin(), controls.end(),
+                     [&](const quorrin::ui::ControlSpec &s) { return name == QLatin1String(s.name); });
+    QVERIFY(spec != controls.end());
+    const QWidget *widget = control(*window, spec->name);
+    QCOMPARE(QRect(widget->mapTo(window.get(), QPoint(0, 0)), widget->size()),
+             quorrin::ui::pixelsInWindow(*spec));
+}
+
+void TestMainWindow::magnification_caption_shows_above_the_input_frame()
 {
     QLineEdit *caption = field("Text3(1)");
     QCOMPARE(caption->parentWidget(), window.get());
@@ -225,7 +254,7 @@ void TestForm1::magnification_caption_shows_above_the_input_frame()
     QCOMPARE(window->childAt(caption->geometry().center()), caption);
 }
 
-void TestForm1::caption_fields_end_where_inputs_begin()
+void TestMainWindow::caption_fields_end_where_inputs_begin()
 {
     const auto leftInWindow = [this](const char *name) {
         return field(name)->mapTo(window.get(), QPoint(0, 0)).x();
@@ -234,7 +263,7 @@ void TestForm1::caption_fields_end_where_inputs_begin()
     QCOMPARE(leftInWindow("Text3(1)") + field("Text3(1)")->width(), leftInWindow("Text2"));
 }
 
-void TestForm1::tab_order_cycles_both_ways()
+void TestMainWindow::tab_order_cycles_both_ways()
 {
     const QStringList cycle{"Text1", "Text2", "Text3(0)", "Text3(1)", "Command1", "Text4",
                             "Text5", "Text6", "Text7",    "Text8",    "Text1"};
@@ -248,7 +277,7 @@ void TestForm1::tab_order_cycles_both_ways()
     }
 }
 
-void TestForm1::compute_data()
+void TestMainWindow::compute_data()
 {
     QTest::addColumn<QString>("aperture");
     QTest::addColumn<QString>("magnification");
@@ -276,7 +305,7 @@ void TestForm1::compute_data()
                                                        << "0" << 1 << fourLines << true;
 }
 
-void TestForm1::compute()
+void TestMainWindow::compute()
 {
     QFETCH(QString, aperture);
     QFETCH(QString, magnification);
@@ -304,7 +333,7 @@ void TestForm1::compute()
     QCOMPARE(window->focusWidget(), control(*window, "Command1")); // where the click put it
 }
 
-void TestForm1::space_and_enter_press_a_focused_button_data()
+void TestMainWindow::space_and_enter_press_a_focused_button_data()
 {
     QTest::addColumn<int>("key");
     QTest::newRow("Space") << int(Qt::Key_Space);
@@ -312,7 +341,7 @@ void TestForm1::space_and_enter_press_a_focused_button_data()
     QTest::newRow("Enter") << int(Qt::Key_Enter);
 }
 
-void TestForm1::space_and_enter_press_a_focused_button()
+void TestMainWindow::space_and_enter_press_a_focused_button()
 {
     QFETCH(int, key);
     field("Text1")->setText(u"100"_s);
@@ -323,7 +352,7 @@ void TestForm1::space_and_enter_press_a_focused_button()
     QCOMPARE(resultTexts(*window), kLines100x41);
 }
 
-void TestForm1::enter_in_an_input_computes_nothing_data()
+void TestMainWindow::enter_in_an_input_computes_nothing_data()
 {
     QTest::addColumn<QString>("input");
     QTest::addColumn<int>("key");
@@ -333,7 +362,7 @@ void TestForm1::enter_in_an_input_computes_nothing_data()
     QTest::newRow("Enter in Text2") << "Text2" << int(Qt::Key_Enter);
 }
 
-void TestForm1::enter_in_an_input_computes_nothing()
+void TestMainWindow::enter_in_an_input_computes_nothing()
 {
     QFETCH(QString, input);
     QFETCH(int, key);
@@ -347,14 +376,14 @@ void TestForm1::enter_in_an_input_computes_nothing()
     QVERIFY(answerer.seen().isEmpty());
 }
 
-void TestForm1::read_only_fields_cannot_be_changed_but_can_be_copied_data()
+void TestMainWindow::read_only_fields_cannot_be_changed_but_can_be_copied_data()
 {
     QTest::addColumn<QString>("name");
     for (const char *name : {"Text3(0)", "Text3(1)", "Text4", "Text8"})
         QTest::newRow(name) << name;
 }
 
-void TestForm1::read_only_fields_cannot_be_changed_but_can_be_copied()
+void TestMainWindow::read_only_fields_cannot_be_changed_but_can_be_copied()
 {
     QFETCH(QString, name);
     computeWith(u"100"_s, u"41"_s);
@@ -372,7 +401,7 @@ void TestForm1::read_only_fields_cannot_be_changed_but_can_be_copied()
     QCOMPARE(QApplication::clipboard()->text(), before);
 }
 
-void TestForm1::inputs_refuse_edits_past_the_length_limit_data()
+void TestMainWindow::inputs_refuse_edits_past_the_length_limit_data()
 {
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("before");
@@ -395,7 +424,7 @@ void TestForm1::inputs_refuse_edits_past_the_length_limit_data()
         << "Text1" << full.left(limit - 1) << QString() << false;
 }
 
-void TestForm1::inputs_refuse_edits_past_the_length_limit()
+void TestMainWindow::inputs_refuse_edits_past_the_length_limit()
 {
     QFETCH(QString, input);
     QFETCH(QString, before);
@@ -418,7 +447,7 @@ void TestForm1::inputs_refuse_edits_past_the_length_limit()
     QCOMPARE(rejections.isEmpty(), !refused);
 }
 
-void TestForm1::compute_button_shows_a_glyph_not_a_box()
+void TestMainWindow::compute_button_shows_a_glyph_not_a_box()
 {
     auto *button = control<QPushButton>(*window, "Command1");
     const QString caption = button->text();
@@ -430,7 +459,7 @@ void TestForm1::compute_button_shows_a_glyph_not_a_box()
         QVERIFY(QFontMetrics(button->font()).inFontUcs4(glyph));
 }
 
-void TestForm1::texts_fit_their_controls()
+void TestMainWindow::texts_fit_their_controls()
 {
     computeWith(u"100"_s, u"41"_s);
     bool allFit = true;
@@ -453,7 +482,7 @@ void TestForm1::texts_fit_their_controls()
     QVERIFY(allFit);
 }
 
-void TestForm1::credit_line_stands_on_one_baseline()
+void TestMainWindow::credit_line_stands_on_one_baseline()
 {
     // Where a label draws its baseline, in the window.
     const auto baseline = [this](const char *name) {
@@ -468,7 +497,7 @@ void TestForm1::credit_line_stands_on_one_baseline()
     QCOMPARE(baseline("Label16") - copy->y(), baseline("Label17") - name->y());
 }
 
-void TestForm1::qt_texts_are_chinese_in_any_locale()
+void TestMainWindow::qt_texts_are_chinese_in_any_locale()
 {
     QVERIFY2(translated, "Qt's Chinese translation is missing (qt6-translations-l10n)");
     // A platform theme may add an accelerator, as in "确定(&O)", and menus
@@ -495,7 +524,7 @@ void TestForm1::qt_texts_are_chinese_in_any_locale()
              (QStringList{u"撤消"_s, u"重做"_s, u"剪切"_s, u"复制"_s, u"粘贴"_s, u"删除"_s, u"全选"_s}));
 }
 
-void TestForm1::accessible_names_data()
+void TestMainWindow::accessible_names_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("accessibleName");
@@ -509,7 +538,7 @@ void TestForm1::accessible_names_data()
     QTest::newRow("Text8") << "Text8" << u"照相底片上一毫米代表的天空"_s;
 }
 
-void TestForm1::accessible_names()
+void TestMainWindow::accessible_names()
 {
     QFETCH(QString, name);
     QFETCH(QString, accessibleName);
@@ -518,5 +547,5 @@ void TestForm1::accessible_names()
     QCOMPARE(iface->text(QAccessible::Name), accessibleName);
 }
 
-QTEST_MAIN(TestForm1)
-#include "tst_form1.moc"
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -12,17 +12,18 @@
 using namespace Qt::StringLiterals;
 using quorrin::test::BoxAnswerer;
 using quorrin::test::control;
-using quorrin::ui::Form1;
+using quorrin::ui::MainWindow;
 
 namespace {
 
 constexpr int kLimit = quorrin::ui::kInputLengthLimit;
+// The first and last lines of 100 mm at 41x, as tst_telescope has them.
 const QString kFirstLine100 = u"最大放大倍率=171 倍"_s;
 const QString kLastLine41 = u"照相底片上的一毫米代表天空的 100 角秒"_s;
 
 } // namespace
 
-class TestForm1Abuse : public QObject
+class TestMainWindowAbuse : public QObject
 {
     Q_OBJECT
 
@@ -40,17 +41,17 @@ private slots:
     void many_presses_in_a_row_keep_the_event_loop_turning();
 
 private:
-    std::unique_ptr<Form1> window;
+    std::unique_ptr<MainWindow> window;
     QLineEdit *field(const char *name) const { return control<QLineEdit>(*window, name); }
 };
 
-void TestForm1Abuse::init()
+void TestMainWindowAbuse::init()
 {
     window = quorrin::test::showWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
 }
 
-void TestForm1Abuse::pasted_texts_are_answered_data()
+void TestMainWindowAbuse::pasted_texts_are_answered_data()
 {
     QTest::addColumn<QString>("aperture");
     QTest::addColumn<QString>("magnification");
@@ -72,7 +73,7 @@ void TestForm1Abuse::pasted_texts_are_answered_data()
     QTest::newRow("right-to-left override") << u"\u202E100"_s << "41" << true;
 }
 
-void TestForm1Abuse::pasted_texts_are_answered()
+void TestMainWindowAbuse::pasted_texts_are_answered()
 {
     QFETCH(QString, aperture);
     QFETCH(QString, magnification);
@@ -97,7 +98,7 @@ void TestForm1Abuse::pasted_texts_are_answered()
     }
 }
 
-void TestForm1Abuse::many_presses_in_a_row_keep_the_event_loop_turning()
+void TestMainWindowAbuse::many_presses_in_a_row_keep_the_event_loop_turning()
 {
     constexpr int kPresses = 200;
     auto *button = control<QPushButton>(*window, "Command1");
@@ -129,5 +130,5 @@ void TestForm1Abuse::many_presses_in_a_row_keep_the_event_loop_turning()
     }
 }
 
-QTEST_MAIN(TestForm1Abuse)
-#include "tst_form1_abuse.moc"
+QTEST_MAIN(TestMainWindowAbuse)
+#include "tst_mainwindow_abuse.moc"
