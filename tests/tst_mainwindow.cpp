@@ -459,9 +459,11 @@ void TestMainWindow::inputs_refuse_edits_past_the_length_limit_data()
     for (const char *input : {"Text1", "Text2"}) {
         const QByteArray name(input);
         QTest::newRow(name + ": a paste that fills the field to the limit goes in whole")
-            << input << "12" << 0 << Edit::CtrlV << QString(limit - 2, QLatin1Char('3')) << Offer::Text << false;
+            << input << "12" << 0 << Edit::CtrlV << QString(limit - 2, QLatin1Char('3')) << Offer::Text
+            << false;
         QTest::newRow(name + ": one character past the limit is refused")
-            << input << "12" << 0 << Edit::CtrlV << QString(limit - 1, QLatin1Char('3')) << Offer::Text << true;
+            << input << "12" << 0 << Edit::CtrlV << QString(limit - 1, QLatin1Char('3')) << Offer::Text
+            << true;
         QTest::newRow(name + ": ten million digits are refused")
             << input << "100" << 0 << Edit::CtrlV << QString(10'000'000, u'9') << Offer::Text << true;
     }
@@ -477,21 +479,28 @@ void TestMainWindow::inputs_refuse_edits_past_the_length_limit_data()
     QString emoji; // four bytes for two UTF-16 units
     for (int i = 0; i < (limit - 2) / 2; ++i)
         emoji += u"\U0001F52D"_s;
-    for (const auto &[how, path] : {std::pair{Edit::CtrlV, "Ctrl+V"}, std::pair{Edit::ShiftInsert, "Shift+Insert"},
-                                    std::pair{Edit::Menu, "the menu"}}) {
+    for (const auto &[how, path] :
+         {std::pair{Edit::CtrlV, "Ctrl+V"}, std::pair{Edit::ShiftInsert, "Shift+Insert"},
+          std::pair{Edit::Menu, "the menu"}}) {
         const QByteArray by = QByteArray(" by ") + path;
         QTest::newRow("UTF-8 digits that fill the field go in" + by)
-            << "Text1" << "12" << 0 << how << digits << Offer::Utf8 << false;
+            << "Text1"
+            << "12" << 0 << how << digits << Offer::Utf8 << false;
         QTest::newRow("ten million UTF-8 digits are refused" + by)
-            << "Text1" << "12" << 0 << how << QString(10'000'000, u'7') << Offer::Utf8 << true;
+            << "Text1"
+            << "12" << 0 << how << QString(10'000'000, u'7') << Offer::Utf8 << true;
         QTest::newRow("Chinese that fills the field goes in" + by)
-            << "Text1" << "12" << 0 << how << chinese << Offer::Utf8 << false;
+            << "Text1"
+            << "12" << 0 << how << chinese << Offer::Utf8 << false;
         QTest::newRow("Chinese one character too long is refused" + by)
-            << "Text1" << "12" << 0 << how << chinese + u'中' << Offer::Utf8 << true;
+            << "Text1"
+            << "12" << 0 << how << chinese + u'中' << Offer::Utf8 << true;
         QTest::newRow("emoji that fill the field go in" + by)
-            << "Text1" << "12" << 0 << how << emoji << Offer::Utf8 << false;
+            << "Text1"
+            << "12" << 0 << how << emoji << Offer::Utf8 << false;
         QTest::newRow("emoji one too many are refused" + by)
-            << "Text1" << "12" << 0 << how << emoji + u"\U0001F52D"_s << Offer::Utf8 << true;
+            << "Text1"
+            << "12" << 0 << how << emoji + u"\U0001F52D"_s << Offer::Utf8 << true;
         QTest::newRow("a paste over a selection counts it as room" + by)
             << "Text1" << full << 3 << how << u"456"_s << Offer::Utf8 << false;
         QTest::newRow("a paste one longer than the selection is refused" + by)

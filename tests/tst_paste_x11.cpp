@@ -40,7 +40,8 @@ xcb_atom_t selectionAtom(xcb_connection_t *connection, QClipboard::Mode mode)
 {
     const QByteArray name = mode == QClipboard::Clipboard ? "CLIPBOARD" : "PRIMARY";
     const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, name.size(), name.constData()), nullptr),
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, name.size(), name.constData()),
+                              nullptr),
         &std::free);
     return reply ? reply->atom : XCB_NONE;
 }
@@ -49,9 +50,8 @@ bool ownerPresent(QClipboard::Mode mode)
 {
     xcb_connection_t *connection = qtConnection();
     const std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> reply(
-        xcb_get_selection_owner_reply(connection,
-                                      xcb_get_selection_owner(connection, selectionAtom(connection, mode)),
-                                      nullptr),
+        xcb_get_selection_owner_reply(
+            connection, xcb_get_selection_owner(connection, selectionAtom(connection, mode)), nullptr),
         &std::free);
     return reply && reply->owner != XCB_NONE;
 }
@@ -140,9 +140,9 @@ void TestPasteX11::pastes_from_another_program_data()
     QTest::addColumn<bool>("refused");
     const QString digits(kLimit - 1, u'3');
     const QString chinese(kLimit - 1, QChar(u'中'));
-    for (const auto &[how, name] : {std::pair{Paste::CtrlV, "Ctrl+V"},
-                                    std::pair{Paste::CtrlShiftInsert, "Ctrl+Shift+Insert"},
-                                    std::pair{Paste::MiddleButton, "middle button"}}) {
+    for (const auto &[how, name] :
+         {std::pair{Paste::CtrlV, "Ctrl+V"}, std::pair{Paste::CtrlShiftInsert, "Ctrl+Shift+Insert"},
+          std::pair{Paste::MiddleButton, "middle button"}}) {
         const QByteArray by = QByteArray(" by ") + name;
         QTest::newRow("digits that fill the field go in" + by) << how << digits << false;
         QTest::newRow("Chinese that fills the field goes in" + by) << how << chinese << false;
@@ -204,7 +204,7 @@ void TestPasteX11::an_owner_that_does_not_answer_leaves_the_field_as_it_is()
 {
     // Another client takes the clipboard and never reads its requests.
     const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> silent(xcb_connect(nullptr, nullptr),
-                                                                             &xcb_disconnect);
+                                                                              &xcb_disconnect);
     QVERIFY(!xcb_connection_has_error(silent.get()));
     const xcb_window_t window = xcb_generate_id(silent.get());
     const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(silent.get())).data;

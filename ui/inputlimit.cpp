@@ -77,7 +77,7 @@ Paste judgePaste(QClipboard::Mode mode, qsizetype room)
     // Elsewhere (Wayland) the UTF-8 bytes at least spare the conversion.
     const QString utf8 = QStringLiteral("text/plain;charset=utf-8");
     const QMimeData *data = QGuiApplication::clipboard()->mimeData(mode);
-    if (data && data->hasFormat(utf8) && bytesCannotFit(data->data(utf8).size(), room))
+    if (data != nullptr && data->hasFormat(utf8) && bytesCannotFit(data->data(utf8).size(), room))
         return Paste::Refuse;
     return Paste::Go;
 }
@@ -100,15 +100,15 @@ protected:
             if (!key->matches(QKeySequence::Paste))
                 return false;
             // The X11 key scheme also binds Ctrl+Shift+Insert, to the primary selection.
-            const bool primary = key->key() == Qt::Key_Insert
-                                 && key->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier);
+            const bool primary =
+                key->key() == Qt::Key_Insert && key->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier);
             return refused(*field, primary ? QClipboard::Selection : QClipboard::Clipboard, true);
         }
         if (event->type() == QEvent::MouseButtonRelease) {
             const auto *mouse = static_cast<QMouseEvent *>(event);
             // The line edit drops its selection first and inserts at the cursor.
-            return mouse->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()
-                   && refused(*field, QClipboard::Selection, false);
+            return mouse->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection() &&
+                refused(*field, QClipboard::Selection, false);
         }
         return false;
     }

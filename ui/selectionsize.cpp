@@ -33,7 +33,17 @@ struct Disconnect
 };
 using Connection = std::unique_ptr<xcb_connection_t, Disconnect>;
 
-enum AtomName { kSelection, kTargets, kUtf8String, kText, kTextPlainUtf8, kTextPlain, kIncr, kProperty, kAtomCount };
+enum AtomName {
+    kSelection,
+    kTargets,
+    kUtf8String,
+    kText,
+    kTextPlainUtf8,
+    kTextPlain,
+    kIncr,
+    kProperty,
+    kAtomCount
+};
 
 struct Atoms
 {
@@ -43,14 +53,9 @@ struct Atoms
 
 std::optional<Atoms> internAtoms(xcb_connection_t *connection, const char *selection)
 {
-    const std::array<const char *, kAtomCount> names{selection,
-                                                     "TARGETS",
-                                                     "UTF8_STRING",
-                                                     "TEXT",
-                                                     "text/plain;charset=utf-8",
-                                                     "text/plain",
-                                                     "INCR",
-                                                     "QUORRIN_SELECTION_SIZE"};
+    const std::array<const char *, kAtomCount> names{
+        selection,    "TARGETS", "UTF8_STRING",           "TEXT", "text/plain;charset=utf-8",
+        "text/plain", "INCR",    "QUORRIN_SELECTION_SIZE"};
     std::array<xcb_intern_atom_cookie_t, kAtomCount> cookies{};
     for (int i = 0; i < kAtomCount; ++i)
         cookies[i] = xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(names[i])), names[i]);
@@ -65,6 +70,13 @@ std::optional<Atoms> internAtoms(xcb_connection_t *connection, const char *selec
     return atoms;
 }
 
+// An event's code, without the bit that marks it as sent by another client.
+uint8_t eventType(const xcb_generic_event_t &event)
+{
+    constexpr uint8_t kSentByClient = 0x80;
+    return event.response_type & ~kSentByClient;
+}
+
 // Waits for the first event that `wanted` accepts, dropping the others.
 // False when the deadline passed or the connection broke.
 template<typename Wanted> bool waitForEvent(xcb_connection_t *connection, Wanted wanted)
@@ -76,7 +88,7 @@ template<typename Wanted> bool waitForEvent(xcb_connection_t *connection, Wanted
             if (wanted(*event))
                 return true;
         }
-        if (xcb_connection_has_error(connection))
+        if (xcb_connection_has_error(connection) != 0)
             return false;
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0)
@@ -102,11 +114,12 @@ public:
     // false when it refused or did not answer.
     std::optional<bool> convert(xcb_atom_t target)
     {
-        xcb_convert_selection(connection_, window_, atoms_[kSelection], target, atoms_[kProperty], XCB_CURRENT_TIME);
+        xcb_convert_selection(connection_, window_, atoms_[kSelection], target, atoms_[kProperty],
+                              XCB_CURRENT_TIME);
         xcb_flush(connection_);
         bool converted = false;
         const bool answered = waitForEvent(connection_, [&](const xcb_generic_event_t &event) {
-            if ((event.response_type & 0x7f) != XCB_SELECTION_NOTIFY)
+            if (eventType(event) != XCB_SELECTION_NOTIFY)
                 return false;
             const auto &notify = reinterpret_cast<const xcb_selection_notify_event_t &>(event);
             if (notify.requestor != window_ || notify.selection != atoms_[kSelection])
@@ -122,8 +135,8 @@ public:
     // The property's type and size; with a length of 0 the data stays in the server.
     Reply<xcb_get_property_reply_t> peek(uint32_t longLength = 0)
     {
-        const auto cookie =
-            xcb_get_property(connection_, 0, window_, atoms_[kProperty], XCB_GET_PROPERTY_TYPE_ANY, 0, longLength);
+        const auto cookie = xcb_get_property(connection_, 0, window_, atoms_[kProperty],
+                                             XCB_GET_PROPERTY_TYPE_ANY, 0, longLength);
         return {xcb_get_property_reply(connection_, cookie, nullptr), &std::free};
     }
 
@@ -136,11 +149,11 @@ public:
     bool waitForNewValue()
     {
         return waitForEvent(connection_, [&](const xcb_generic_event_t &event) {
-            if ((event.response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+            if (eventType(event) != XCB_PROPERTY_NOTIFY)
                 return false;
             const auto &notify = reinterpret_cast<const xcb_property_notify_event_t &>(event);
-            return notify.window == window_ && notify.atom == atoms_[kProperty]
-                   && notify.state == XCB_PROPERTY_NEW_VALUE;
+            return notify.window == window_ && notify.atom == atoms_[kProperty] &&
+                notify.state == XCB_PROPERTY_NEW_VALUE;
         });
     }
 
@@ -174,7 +187,8 @@ SelectionSize measure(xcb_connection_t *connection, const char *selection)
     if (!atoms)
         return unknown;
     const Reply<xcb_get_selection_owner_reply_t> owner(
-        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, (*atoms)[kSelection]), nullptr),
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, (*atoms)[kSelection]),
+                                      nullptr),
         &std::free);
     if (!owner)
         return unknown;
@@ -241,7 +255,7 @@ SelectionSize foreignSelectionSize(QClipboard::Mode mode)
     // The same display as Qt's, also when it was named with -display.
     Display *display = x11->display();
     const Connection connection(xcb_connect(display ? XDisplayString(display) : nullptr, nullptr));
-    if (xcb_connection_has_error(connection.get()))
+    if (xcb_connection_has_error(connection.get()) != 0)
         return {};
     return measure(connection.get(), selection);
 }

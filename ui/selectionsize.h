@@ -16,7 +16,7 @@ namespace quorrin::ui {
 struct SelectionSize
 {
     enum class Outcome {
-        Unknown,  // not an X11 session, or this process owns the selection: ask Qt
+        Unknown, // not an X11 session, or this process owns the selection: ask Qt
         NoAnswer, // the owner did not answer in time; Qt's own request would get nothing
         Measured, // bytes holds the size of the text in the form Qt would ask for
     };
