@@ -11,6 +11,7 @@
 
 #include <QAccessible>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLocale>
@@ -131,6 +132,8 @@ private slots:
     void compute_button_shows_a_glyph_not_a_box();
     void texts_fit_their_controls();
     void credit_line_stands_on_one_baseline();
+    void input_menu_is_qts_own_data();
+    void input_menu_is_qts_own();
     void qt_texts_are_chinese_in_any_locale();
     void accessible_names_data();
     void accessible_names();
@@ -419,6 +422,25 @@ void offer(const QString &text, Offer how)
     QApplication::clipboard()->setMimeData(data);
 }
 
+// The menu a right click on `field` opens.
+QMenu *openContextMenu(QLineEdit *field)
+{
+    const QPoint centre = field->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, centre, field->mapToGlobal(centre));
+    QApplication::sendEvent(field, &event);
+    return qobject_cast<QMenu *>(QApplication::activePopupWidget());
+}
+
+// A menu's items as a user reads them, with those that cannot be chosen marked.
+QStringList menuItems(const QMenu &menu)
+{
+    QStringList items;
+    for (const QAction *action : menu.actions())
+        items << (action->isSeparator() ? u"-"_s
+                                        : action->text() + (action->isEnabled() ? u""_s : u" (off)"_s));
+    return items;
+}
+
 void edit(QLineEdit *field, Edit how)
 {
     switch (how) {
@@ -432,11 +454,13 @@ void edit(QLineEdit *field, Edit how)
         QTest::keyClick(field, Qt::Key_Insert, Qt::ShiftModifier);
         return;
     case Edit::Menu: {
-        const std::unique_ptr<QMenu> menu(field->createStandardContextMenu());
+        QMenu *menu = openContextMenu(field);
+        QVERIFY(menu);
         for (QAction *action : menu->actions()) {
             if (action->text().startsWith(QLineEdit::tr("&Paste")))
                 action->trigger();
         }
+        menu->close();
         return;
     }
     }
@@ -540,6 +564,46 @@ void TestMainWindow::inputs_refuse_edits_past_the_length_limit()
         edit->undo();
         QCOMPARE(edit->text(), before);
     }
+}
+
+void TestMainWindow::input_menu_is_qts_own_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("selected"); // characters selected at the end
+    QTest::addColumn<bool>("edited"); // typed into, so that there is an undo step
+    QTest::addColumn<QString>("clipboard");
+    QTest::newRow("empty field, empty clipboard") << QString() << 0 << false << QString();
+    QTest::newRow("text, nothing selected, text on the clipboard") << u"100"_s << 0 << false << u"41"_s;
+    QTest::newRow("part selected") << u"100"_s << 2 << false << u"41"_s;
+    QTest::newRow("all selected") << u"100"_s << 3 << false << QString();
+    QTest::newRow("typed into") << u"100"_s << 0 << true << QString();
+}
+
+// The fields open a menu of their own, so that 粘贴 is checked like the keys;
+// it must read as Qt's standard one.
+void TestMainWindow::input_menu_is_qts_own()
+{
+    QFETCH(QString, text);
+    QFETCH(int, selected);
+    QFETCH(bool, edited);
+    QFETCH(QString, clipboard);
+
+    QLineEdit *edit = field("Text1");
+    edit->setFocus();
+    edit->setText(text);
+    if (edited)
+        QTest::keyClick(edit, Qt::Key_7);
+    edit->setSelection(int(edit->text().size()), -selected);
+    if (clipboard.isEmpty())
+        QApplication::clipboard()->clear();
+    else
+        QApplication::clipboard()->setText(clipboard);
+
+    const std::unique_ptr<QMenu> standard(edit->createStandardContextMenu());
+    QMenu *menu = openContextMenu(edit);
+    QVERIFY(menu);
+    QCOMPARE(menuItems(*menu), menuItems(*standard));
+    menu->close();
 }
 
 void TestMainWindow::compute_button_shows_a_glyph_not_a_box()

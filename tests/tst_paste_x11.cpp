@@ -8,7 +8,9 @@
 #include "ui/selectionsize.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryFile>
@@ -131,7 +133,7 @@ void TestPasteX11::sizes_are_read_without_the_text()
     QCOMPARE(foreignSelectionSize(mode).bytes, text.size());
 }
 
-enum class Paste { CtrlV, CtrlShiftInsert, MiddleButton };
+enum class Paste { CtrlV, CtrlShiftInsert, MiddleButton, Menu };
 
 void TestPasteX11::pastes_from_another_program_data()
 {
@@ -142,7 +144,7 @@ void TestPasteX11::pastes_from_another_program_data()
     const QString chinese(kLimit - 1, QChar(u'中'));
     for (const auto &[how, name] :
          {std::pair{Paste::CtrlV, "Ctrl+V"}, std::pair{Paste::CtrlShiftInsert, "Ctrl+Shift+Insert"},
-          std::pair{Paste::MiddleButton, "middle button"}}) {
+          std::pair{Paste::MiddleButton, "middle button"}, std::pair{Paste::Menu, "the menu"}}) {
         const QByteArray by = QByteArray(" by ") + name;
         QTest::newRow("digits that fill the field go in" + by) << how << digits << false;
         QTest::newRow("Chinese that fills the field goes in" + by) << how << chinese << false;
@@ -161,9 +163,10 @@ void TestPasteX11::pastes_from_another_program()
     quorrin::ui::limitInputLength(&field);
     field.show();
     QVERIFY(QTest::qWaitForWindowExposed(&field));
-    // The keys paste the clipboard; on X11 Ctrl+Shift+Insert and the middle
-    // button paste the primary selection.
-    own(how == Paste::CtrlV ? QClipboard::Clipboard : QClipboard::Selection, text.toUtf8());
+    // Ctrl+V and the menu paste the clipboard; on X11 Ctrl+Shift+Insert and
+    // the middle button paste the primary selection.
+    const bool primary = how == Paste::CtrlShiftInsert || how == Paste::MiddleButton;
+    own(primary ? QClipboard::Selection : QClipboard::Clipboard, text.toUtf8());
     QSignalSpy beeps(field.findChild<QTimer *>(u"refusalBeep"_s), &QTimer::timeout);
     switch (how) {
     case Paste::CtrlV:
@@ -175,6 +178,20 @@ void TestPasteX11::pastes_from_another_program()
     case Paste::MiddleButton:
         QTest::mouseClick(&field, Qt::MiddleButton);
         break;
+    case Paste::Menu: {
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5), field.mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(&field, &menuEvent);
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        for (QAction *action : menu->actions()) {
+            if (action->text().startsWith(QLineEdit::tr("&Paste"))) {
+                QVERIFY(action->isEnabled());
+                action->trigger();
+            }
+        }
+        menu->close();
+        break;
+    }
     }
     QCOMPARE(field.text(), refused ? u"1"_s : u"1"_s + text);
     QCoreApplication::processEvents();

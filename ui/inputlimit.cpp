@@ -6,12 +6,18 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QStyleHints>
 #include <QTimer>
 #include <QValidator>
+
+#include <optional>
 
 namespace quorrin::ui {
 namespace {
@@ -82,8 +88,73 @@ Paste judgePaste(QClipboard::Mode mode, qsizetype room)
     return Paste::Go;
 }
 
+// True when a paste into `field` is over before the line edit fetches the
+// text: refused with the beep, or nothing came.
+bool pasteEnded(QLineEdit &field, QClipboard::Mode mode, bool replacesSelection)
+{
+    switch (judgePaste(mode, room(field, replacesSelection))) {
+    case Paste::Go:
+        return false;
+    case Paste::Refuse:
+        emit field.inputRejected();
+        return true;
+    case Paste::Nothing:
+        return true;
+    }
+    Q_UNREACHABLE();
+}
+
+template<typename Slot>
+void addItem(QMenu *menu, QString text, std::optional<QKeySequence::StandardKey> key, const QString &iconName,
+             bool enabled, Slot slot)
+{
+    if (key && !QCoreApplication::testAttribute(Qt::AA_DontShowShortcutsInContextMenus) &&
+        QGuiApplication::styleHints()->showShortcutsInContextMenus())
+        text += u'\t' + QKeySequence(*key).toString(QKeySequence::NativeText);
+    QAction *action = menu->addAction(text);
+    action->setEnabled(enabled);
+    const QIcon icon = QIcon::fromTheme(iconName);
+    if (!icon.isNull())
+        action->setIcon(icon);
+    QObject::connect(action, &QAction::triggered, menu->parentWidget(), slot);
+}
+
+// The line edit's standard menu, item for item with Qt's own texts, except
+// that 粘贴 goes through the same check as the keys. Qt's menu reads the
+// whole clipboard text just to enable 粘贴; here its formats are enough.
+QMenu *editMenu(QLineEdit *field)
+{
+    auto *menu = new QMenu(field);
+    menu->setObjectName(QStringLiteral("qt_edit_menu"));
+    const bool selected = field->hasSelectedText();
+    const bool shown = field->echoMode() == QLineEdit::Normal;
+    const bool empty = field->text().isEmpty();
+    const QMimeData *clipboard = QGuiApplication::clipboard()->mimeData();
+    addItem(menu, QLineEdit::tr("&Undo"), QKeySequence::Undo, QStringLiteral("edit-undo"),
+            field->isUndoAvailable(), [field] { field->undo(); });
+    addItem(menu, QLineEdit::tr("&Redo"), QKeySequence::Redo, QStringLiteral("edit-redo"),
+            field->isRedoAvailable(), [field] { field->redo(); });
+    menu->addSeparator();
+    addItem(menu, QLineEdit::tr("Cu&t"), QKeySequence::Cut, QStringLiteral("edit-cut"), selected && shown,
+            [field] { field->cut(); });
+    addItem(menu, QLineEdit::tr("&Copy"), QKeySequence::Copy, QStringLiteral("edit-copy"), selected && shown,
+            [field] { field->copy(); });
+    addItem(menu, QLineEdit::tr("&Paste"), QKeySequence::Paste, QStringLiteral("edit-paste"),
+            clipboard != nullptr && clipboard->hasText(), [field] {
+                if (!pasteEnded(*field, QClipboard::Clipboard, true))
+                    field->paste();
+            });
+    addItem(menu, QLineEdit::tr("Delete"), std::nullopt, QStringLiteral("edit-delete"), !empty && selected,
+            [field] { field->del(); });
+    menu->addSeparator();
+    addItem(menu, QLineEdit::tr("Select All"), QKeySequence::SelectAll, QStringLiteral("edit-select-all"),
+            !empty && field->selectedText().size() < field->text().size(), [field] { field->selectAll(); });
+    return menu;
+}
+
 // Catches the field's own pastes before the line edit fetches the text: the
-// keys, and on X11 the middle button's paste of the primary selection.
+// keys, the context menu, and on X11 the middle button's paste of the
+// primary selection.
 class PasteGuard : public QObject
 {
 public:
@@ -95,38 +166,31 @@ protected:
         auto *field = qobject_cast<QLineEdit *>(watched);
         if (!field || field->isReadOnly())
             return false;
-        if (event->type() == QEvent::KeyPress) {
+        switch (event->type()) {
+        case QEvent::KeyPress: {
             const auto *key = static_cast<QKeyEvent *>(event);
             if (!key->matches(QKeySequence::Paste))
                 return false;
             // The X11 key scheme also binds Ctrl+Shift+Insert, to the primary selection.
             const bool primary =
                 key->key() == Qt::Key_Insert && key->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier);
-            return refused(*field, primary ? QClipboard::Selection : QClipboard::Clipboard, true);
+            return pasteEnded(*field, primary ? QClipboard::Selection : QClipboard::Clipboard, true);
         }
-        if (event->type() == QEvent::MouseButtonRelease) {
+        case QEvent::MouseButtonRelease: {
             const auto *mouse = static_cast<QMouseEvent *>(event);
             // The line edit drops its selection first and inserts at the cursor.
             return mouse->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection() &&
-                refused(*field, QClipboard::Selection, false);
+                pasteEnded(*field, QClipboard::Selection, false);
         }
-        return false;
-    }
-
-private:
-    // True when the paste is over: refused, or nothing came.
-    static bool refused(QLineEdit &field, QClipboard::Mode mode, bool replacesSelection)
-    {
-        switch (judgePaste(mode, room(field, replacesSelection))) {
-        case Paste::Go:
+        case QEvent::ContextMenu: {
+            QMenu *menu = editMenu(field);
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->popup(static_cast<QContextMenuEvent *>(event)->globalPos());
+            return true;
+        }
+        default:
             return false;
-        case Paste::Refuse:
-            emit field.inputRejected();
-            return true;
-        case Paste::Nothing:
-            return true;
         }
-        Q_UNREACHABLE();
     }
 };
 
