@@ -24,6 +24,8 @@ using Clock = std::chrono::steady_clock;
 
 // As long as Qt's clipboard waits for each answer of an owner.
 constexpr std::chrono::milliseconds kAnswerTimeout{5000};
+// Targets read from an owner's list, in 32-bit units; owners offer a dozen or so.
+constexpr uint32_t kMostTargets = 1024;
 
 template<typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
@@ -167,7 +169,8 @@ private:
 xcb_atom_t textTarget(const Atoms &atoms, const xcb_get_property_reply_t &targets)
 {
     const auto *offered = static_cast<const xcb_atom_t *>(xcb_get_property_value(&targets));
-    const int count = targets.format == 32 ? xcb_get_property_value_length(&targets) / 4 : 0;
+    const int count =
+        targets.format == 32 ? xcb_get_property_value_length(&targets) / int(sizeof(xcb_atom_t)) : 0;
     for (const xcb_atom_t wanted : {atoms[kUtf8String], xcb_atom_t(XCB_ATOM_STRING), atoms[kText],
                                     atoms[kTextPlainUtf8], atoms[kTextPlain]}) {
         for (int i = 0; i < count; ++i) {
@@ -201,7 +204,7 @@ SelectionSize measure(xcb_connection_t *connection, const char *selection)
         return noAnswer;
     if (!*targetsConverted)
         return unknown;
-    const auto targets = requestor.peek(1024);
+    const auto targets = requestor.peek(kMostTargets);
     requestor.drop();
     if (!targets)
         return unknown;

@@ -16,7 +16,7 @@ namespace quorrin::ui {
 struct SelectionSize
 {
     enum class Outcome {
-        Unknown, // not an X11 session, or this process owns the selection: ask Qt
+        Unknown, // not X11, this process's own selection, or no text target: ask Qt
         NoAnswer, // the owner did not answer in time; Qt's own request would get nothing
         Measured, // bytes holds the size of the text in the form Qt would ask for
     };
@@ -27,7 +27,8 @@ struct SelectionSize
 // Asks the owner of the selection behind `mode` (CLIPBOARD or PRIMARY) for
 // its text in the target QClipboard::text() would choose, on a connection of
 // its own, and reads only the sizes of what arrives: the data stays in the X
-// server and is dropped part by part. Blocks until the owner has answered.
+// server and is dropped part by part. Blocks until the owner has answered,
+// waiting for each answer as long as Qt would.
 SelectionSize foreignSelectionSize(QClipboard::Mode mode);
 
 } // namespace quorrin::ui
