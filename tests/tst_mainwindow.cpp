@@ -12,10 +12,12 @@
 
 #include <QAccessible>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QMimeData>
 #include <QRegularExpression>
 #include <QSignalSpy>
 
@@ -131,6 +133,8 @@ private slots:
     void compute_button_shows_a_glyph_not_a_box();
     void texts_fit_their_controls();
     void credit_line_stands_on_one_baseline();
+    void input_menu_is_qts_own_data();
+    void input_menu_is_qts_own();
     void qt_texts_are_chinese_in_any_locale();
     void accessible_names_data();
     void accessible_names();
@@ -403,11 +407,77 @@ void TestMainWindow::read_only_fields_cannot_be_changed_but_can_be_copied()
     QCOMPARE(QApplication::clipboard()->text(), before);
 }
 
+namespace {
+
+// How a test gives a field text: typed, or pasted through one of its paths.
+enum class Edit { TypeOne, CtrlV, ShiftInsert, Menu };
+// How the clipboard offers its text: as Qt's own text, or also as UTF-8
+// bytes, as other programs do.
+enum class Offer { Text, Utf8 };
+
+void offer(const QString &text, Offer how)
+{
+    auto *data = new QMimeData;
+    data->setText(text);
+    if (how == Offer::Utf8)
+        data->setData(u"text/plain;charset=utf-8"_s, text.toUtf8());
+    QApplication::clipboard()->setMimeData(data);
+}
+
+// The menu a right click on `field` opens.
+QMenu *openContextMenu(QLineEdit *field)
+{
+    const QPoint centre = field->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, centre, field->mapToGlobal(centre));
+    QApplication::sendEvent(field, &event);
+    return qobject_cast<QMenu *>(QApplication::activePopupWidget());
+}
+
+// A menu's items as a user reads them, with those that cannot be chosen marked.
+QStringList menuItems(const QMenu &menu)
+{
+    QStringList items;
+    for (const QAction *action : menu.actions())
+        items << (action->isSeparator() ? u"-"_s
+                                        : action->text() + (action->isEnabled() ? u""_s : u" (off)"_s));
+    return items;
+}
+
+void edit(QLineEdit *field, Edit how)
+{
+    switch (how) {
+    case Edit::TypeOne:
+        QTest::keyClick(field, Qt::Key_1);
+        return;
+    case Edit::CtrlV:
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        return;
+    case Edit::ShiftInsert:
+        QTest::keyClick(field, Qt::Key_Insert, Qt::ShiftModifier);
+        return;
+    case Edit::Menu: {
+        QMenu *menu = openContextMenu(field);
+        QVERIFY(menu);
+        for (QAction *action : menu->actions()) {
+            if (action->text().startsWith(QLineEdit::tr("&Paste")))
+                action->trigger();
+        }
+        menu->close();
+        return;
+    }
+    }
+}
+
+} // namespace
+
 void TestMainWindow::inputs_refuse_edits_past_the_length_limit_data()
 {
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("before");
-    QTest::addColumn<QString>("pasted"); // empty: the key "1" is typed instead
+    QTest::addColumn<int>("selected"); // characters selected at the end of `before`
+    QTest::addColumn<Edit>("how");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<Offer>("offered");
     QTest::addColumn<bool>("refused");
 
     const int limit = quorrin::ui::kInputLengthLimit;
@@ -415,38 +485,127 @@ void TestMainWindow::inputs_refuse_edits_past_the_length_limit_data()
     for (const char *input : {"Text1", "Text2"}) {
         const QByteArray name(input);
         QTest::newRow(name + ": a paste that fills the field to the limit goes in whole")
-            << input << "12" << QString(limit - 2, QLatin1Char('3')) << false;
+            << input << "12" << 0 << Edit::CtrlV << QString(limit - 2, QLatin1Char('3')) << Offer::Text
+            << false;
         QTest::newRow(name + ": one character past the limit is refused")
-            << input << "12" << QString(limit - 1, QLatin1Char('3')) << true;
+            << input << "12" << 0 << Edit::CtrlV << QString(limit - 1, QLatin1Char('3')) << Offer::Text
+            << true;
         QTest::newRow(name + ": ten million digits are refused")
-            << input << "100" << QString(10'000'000, u'9') << true;
+            << input << "100" << 0 << Edit::CtrlV << QString(10'000'000, u'9') << Offer::Text << true;
     }
-    QTest::newRow("a key typed into a full field is refused") << "Text1" << full << QString() << true;
+    QTest::newRow("a key typed into a full field is refused")
+        << "Text1" << full << 0 << Edit::TypeOne << QString() << Offer::Text << true;
     QTest::newRow("a key typed into a field one short of the limit goes in")
-        << "Text1" << full.left(limit - 1) << QString() << false;
+        << "Text1" << full.left(limit - 1) << 0 << Edit::TypeOne << QString() << Offer::Text << false;
+
+    // Offered as UTF-8 too, an over-long text is refused by its size alone:
+    // three bytes a character must never refuse what fits.
+    const QString digits = QString(limit - 2, QLatin1Char('3'));
+    const QString chinese(limit - 2, QChar(u'中')); // three bytes each
+    QString emoji; // four bytes for two UTF-16 units
+    for (int i = 0; i < (limit - 2) / 2; ++i)
+        emoji += u"\U0001F52D"_s;
+    for (const auto &[how, path] :
+         {std::pair{Edit::CtrlV, "Ctrl+V"}, std::pair{Edit::ShiftInsert, "Shift+Insert"},
+          std::pair{Edit::Menu, "the menu"}}) {
+        const QByteArray by = QByteArray(" by ") + path;
+        QTest::newRow("UTF-8 digits that fill the field go in" + by)
+            << "Text1"
+            << "12" << 0 << how << digits << Offer::Utf8 << false;
+        QTest::newRow("ten million UTF-8 digits are refused" + by)
+            << "Text1"
+            << "12" << 0 << how << QString(10'000'000, u'7') << Offer::Utf8 << true;
+        QTest::newRow("Chinese that fills the field goes in" + by)
+            << "Text1"
+            << "12" << 0 << how << chinese << Offer::Utf8 << false;
+        QTest::newRow("Chinese one character too long is refused" + by)
+            << "Text1"
+            << "12" << 0 << how << chinese + u'中' << Offer::Utf8 << true;
+        QTest::newRow("emoji that fill the field go in" + by)
+            << "Text1"
+            << "12" << 0 << how << emoji << Offer::Utf8 << false;
+        QTest::newRow("emoji one too many are refused" + by)
+            << "Text1"
+            << "12" << 0 << how << emoji + u"\U0001F52D"_s << Offer::Utf8 << true;
+        QTest::newRow("a paste over a selection counts it as room" + by)
+            << "Text1" << full << 3 << how << u"456"_s << Offer::Utf8 << false;
+        QTest::newRow("a paste one longer than the selection is refused" + by)
+            << "Text1" << full << 3 << how << u"4567"_s << Offer::Utf8 << true;
+        QTest::newRow("Chinese over a selection counts it as room" + by)
+            << "Text1" << full << 3 << how << u"望远镜"_s << Offer::Utf8 << false;
+    }
 }
 
 void TestMainWindow::inputs_refuse_edits_past_the_length_limit()
 {
     QFETCH(QString, input);
     QFETCH(QString, before);
+    QFETCH(int, selected);
+    QFETCH(Edit, how);
     QFETCH(QString, pasted);
+    QFETCH(Offer, offered);
     QFETCH(bool, refused);
 
     QLineEdit *edit = field(qPrintable(input));
     edit->setFocus();
     edit->insert(before);
     QCOMPARE(edit->text(), before);
-    QSignalSpy rejections(edit, &QLineEdit::inputRejected); // the field beeps on each
-    if (pasted.isEmpty()) {
-        QTest::keyClick(edit, Qt::Key_1);
-    } else {
-        QApplication::clipboard()->setText(pasted);
-        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
-    }
-    const QString after = before + (pasted.isEmpty() ? u"1"_s : pasted);
+    edit->setSelection(int(before.size()), -selected);
+    if (how != Edit::TypeOne)
+        offer(pasted, offered);
+    QSignalSpy rejections(edit, &QLineEdit::inputRejected);
+    QSignalSpy beeps(edit->findChild<QTimer *>(u"refusalBeep"_s), &QTimer::timeout);
+    ::edit(edit, how);
+    const QString after = before.left(before.size() - selected) + (how == Edit::TypeOne ? u"1"_s : pasted);
     QCOMPARE(edit->text(), refused ? before : after);
     QCOMPARE(rejections.isEmpty(), !refused);
+    // One refused edit, one beep.
+    QCoreApplication::processEvents();
+    QCOMPARE(beeps.size(), refused ? 1 : 0);
+    if (!refused && how != Edit::TypeOne) { // a typed key joins the insert's undo step
+        edit->undo();
+        QCOMPARE(edit->text(), before);
+    }
+}
+
+void TestMainWindow::input_menu_is_qts_own_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("selected"); // characters selected at the end
+    QTest::addColumn<bool>("edited"); // typed into, so that there is an undo step
+    QTest::addColumn<QString>("clipboard");
+    QTest::newRow("empty field, empty clipboard") << QString() << 0 << false << QString();
+    QTest::newRow("text, nothing selected, text on the clipboard") << u"100"_s << 0 << false << u"41"_s;
+    QTest::newRow("part selected") << u"100"_s << 2 << false << u"41"_s;
+    QTest::newRow("all selected") << u"100"_s << 3 << false << QString();
+    QTest::newRow("typed into") << u"100"_s << 0 << true << QString();
+}
+
+// The fields open a menu of their own, so that 粘贴 is checked like the keys;
+// it must read as Qt's standard one.
+void TestMainWindow::input_menu_is_qts_own()
+{
+    QFETCH(QString, text);
+    QFETCH(int, selected);
+    QFETCH(bool, edited);
+    QFETCH(QString, clipboard);
+
+    QLineEdit *edit = field("Text1");
+    edit->setFocus();
+    edit->setText(text);
+    if (edited)
+        QTest::keyClick(edit, Qt::Key_7);
+    edit->setSelection(int(edit->text().size()), -selected);
+    if (clipboard.isEmpty())
+        QApplication::clipboard()->clear();
+    else
+        QApplication::clipboard()->setText(clipboard);
+
+    const std::unique_ptr<QMenu> standard(edit->createStandardContextMenu());
+    QMenu *menu = openContextMenu(edit);
+    QVERIFY(menu);
+    QCOMPARE(menuItems(*menu), menuItems(*standard));
+    menu->close();
 }
 
 void TestMainWindow::compute_button_shows_a_glyph_not_a_box()

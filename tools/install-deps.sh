@@ -14,6 +14,7 @@ packages=(
     qt6-translations-l10n        # Qt's own texts in Simplified Chinese
     xvfb x11-utils               # an X server and xprop, for the window's WM_CLASS test
     weston qt6-wayland           # a headless Wayland compositor and Qt's Wayland platform
+    libx11-dev libxcb1-dev xclip # the X11 clipboard's size; another program's clipboard in tests
     fonts-symbola                # has U+2B90, the compute button's glyph
     xdg-utils                    # opens the home page in the default browser
     clang libclang-rt-14-dev     # the sanitizer build and the fuzzer (libFuzzer)
