@@ -130,11 +130,12 @@ int main(int /*argc*/, char *argv[])
     QApplication::setWindowIcon(QIcon(QPixmap(quorrin_icon_xpm)));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Quorrin"));
     quorrin::ui::installQtChineseTranslation(app);
-    // The application's font, not only the window's: Qt's popups (the fields'
-    // context menus, tooltips) take it, and each field lays out its first text
-    // in it before it takes the window's. Left at the default, that text would
-    // load the default Latin face and another Chinese one, and the popups
-    // would draw Chinese with Japanese glyph forms.
+    // The application's font, set before any widget exists: the window draws
+    // in it, and so do Qt's popups (the fields' context menus, tooltips),
+    // which would not follow a font set on the window only. A text field lays
+    // out its first text in it, too; left at the default, that would load the
+    // default Latin face and another Chinese one, and the popups would draw
+    // Chinese with Japanese glyph forms.
     QApplication::setFont(quorrin::ui::chineseFont());
 
     quorrin::ui::MainWindow window;

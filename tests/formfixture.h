@@ -4,6 +4,7 @@
 // modal message box that a failed computation opens.
 #pragma once
 
+#include "ui/fonts.h"
 #include "ui/mainwindow.h"
 
 #include <QApplication>
@@ -25,11 +26,13 @@ template<typename T = QWidget> T *control(const QWidget &window, const char *nam
     return widget;
 }
 
-// The window tests run with one Chinese font pinned (tests/CMakeLists.txt);
-// fails when the window would use another, so a font missing from the
-// machine cannot pass unnoticed.
-inline void checkPinnedFont()
+// As the program does at start: the Chinese face becomes the application's
+// font, which the window and Qt's popups draw in. The window tests run with
+// one Chinese font pinned (tests/CMakeLists.txt); fails when the window would
+// use another, so a font missing from the machine cannot pass unnoticed.
+inline void useProgramFont()
 {
+    QApplication::setFont(ui::chineseFont());
     const QString wanted = qEnvironmentVariable("QUORRIN_TEST_FONT");
     if (wanted.isEmpty())
         return;

@@ -23,7 +23,7 @@ class TestCreditLine : public QObject
 private slots:
     void initTestCase()
     {
-        quorrin::test::checkPinnedFont();
+        quorrin::test::useProgramFont();
         qunsetenv("XCURSOR_SIZE"); // the desktop's pointer size, set per test where it matters
     }
     void copy_lies_on_the_name_before_the_first_tick();

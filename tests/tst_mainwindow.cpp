@@ -3,7 +3,6 @@
 // The main window: its controls, places, focus order, fonts, and the compute
 // command driven through real clicks and keys.
 #include "formfixture.h"
-#include "ui/fonts.h"
 #include "ui/groupframe.h"
 #include "ui/inputlimit.h"
 #include "ui/labeltext.h"
@@ -148,10 +147,9 @@ private:
 
 void TestMainWindow::initTestCase()
 {
-    quorrin::test::checkPinnedFont();
+    quorrin::test::useProgramFont();
     // As the program does at start; the tests run under LANG=C.
     translated = quorrin::ui::installQtChineseTranslation(*QCoreApplication::instance());
-    QApplication::setFont(quorrin::ui::chineseFont());
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 

@@ -30,7 +30,7 @@ class TestMainWindowAbuse : public QObject
 private slots:
     void initTestCase()
     {
-        quorrin::test::checkPinnedFont();
+        quorrin::test::useProgramFont();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     }
     void init();

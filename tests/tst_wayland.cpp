@@ -23,6 +23,7 @@ private slots:
 
 void TestWayland::initTestCase()
 {
+    quorrin::test::useProgramFont();
     QCOMPARE(QGuiApplication::platformName(), u"wayland"_s);
 }
 

@@ -103,7 +103,6 @@ MainWindow::MainWindow(BrowserLauncher launcher, QWidget *parent)
       launcher_(std::move(launcher))
 {
     setWindowTitle(QStringLiteral("Quorrin"));
-    setFont(chineseFont());
     const QRect client = twipsToPixels(kWindowTwips);
     setGeometry(client);
     setFixedSize(client.size());

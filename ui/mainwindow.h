@@ -8,7 +8,8 @@
 // failure into one message box; stepCreditCopy() moves the copy of the
 // author's name across the name itself; openHomePage() opens the author's
 // home page through the browser launcher the window is given, so tests can
-// put their own in its place.
+// put their own in its place. It draws in the application's font, which the
+// program makes the Chinese face before building it (app/main.cpp).
 #pragma once
 
 #include "calc/telescope.h"
