@@ -3,8 +3,40 @@
 
 // The page's behaviour: the compute command over calc/ in WebAssembly, the
 // failure dialog, the input length limit, night mode and the service worker.
+// Whatever keeps the page from computing is said in the status line, at once
+// and again at every press: a press never does nothing.
 'use strict';
 (() => {
+  const status = document.getElementById('status');
+  const STARTING = '正在载入计算程序…';
+  const NO_WEBASSEMBLY = '计算器无法启动: 此浏览器不能运行 WebAssembly (或已将其关闭)。请换用新版的 Chrome、Firefox 或 Safari。';
+  const NOT_LOADED = '计算器无法启动: 计算程序未能载入, 或被浏览器阻止。请检查网络后重新载入本页; 仍不行时请换用新版浏览器。';
+  const PAGE_FAULT = '计算器出错, 这次未能计算。请重新载入本页; 仍不行时请换用新版浏览器。';
+
+  // Shows `text` in the status line, or hides the line for ''. The text node
+  // is replaced each time, so that screen readers announce it again.
+  function say(text) {
+    status.textContent = text;
+    status.hidden = text === '';
+  }
+
+  // Why the calculator cannot start, once known; every press repeats it.
+  let cannotStart = null;
+  function failToStart(message, error) {
+    if (!cannotStart) console.error('Quorrin cannot start:', error);
+    cannotStart = message;
+    say(message);
+  }
+
+  // An exception in the page's own code is said too; the next press tries
+  // again. (Files that fail to load are reported by their loaders.)
+  function fault(error) {
+    console.error('Quorrin:', error);
+    say(cannotStart ?? PAGE_FAULT);
+  }
+  window.addEventListener('error', (event) => fault(event.error ?? event.message));
+  window.addEventListener('unhandledrejection', (event) => fault(event.reason));
+
   // As many characters as the window's input fields take.
   const MAX_INPUT_LENGTH = 4096;
   const LINE_COUNT = 5;
@@ -17,17 +49,43 @@
   const nightToggle = document.getElementById('night');
 
   // Each line is written into its field the moment calc/ hands it over.
-  const core = createQuorrin({
-    onResultLine(index, text) {
-      results[index].value = text;
-    },
-  });
+  // Resolves to the module, or to null once the page has said why it cannot
+  // start.
+  function loadCore() {
+    if (typeof WebAssembly !== 'object') {
+      failToStart(NO_WEBASSEMBLY, new Error('no WebAssembly'));
+      return Promise.resolve(null);
+    }
+    try {
+      return createQuorrin({
+        onResultLine(index, text) {
+          results[index].value = text;
+        },
+        // Said by the page instead, in words a user can act on.
+        printErr() {},
+      }).catch((error) => {
+        failToStart(NOT_LOADED, error);
+        return null;
+      });
+    } catch (error) {
+      // quorrin.js itself missing, or blocked, leaves no createQuorrin.
+      failToStart(NOT_LOADED, error);
+      return Promise.resolve(null);
+    }
+  }
+  const core = loadCore();
 
-  // The locale's decimal separator, which the inputs accept besides ".".
+  // The locale's decimal separator, which the inputs accept besides ".";
+  // "." when the browser's language is no valid tag (WebKit says "C" under
+  // LANG=C.UTF-8) or Intl cannot format in it.
   function decimalSeparator() {
-    const parts = new Intl.NumberFormat(navigator.language).formatToParts(1.5);
-    const decimal = parts.find((part) => part.type === 'decimal');
-    return decimal && decimal.value.length === 1 ? decimal.value.charCodeAt(0) : 0x2e;
+    try {
+      const parts = new Intl.NumberFormat(navigator.language).formatToParts(1.5);
+      const decimal = parts.find((part) => part.type === 'decimal');
+      return decimal && decimal.value.length === 1 ? decimal.value.charCodeAt(0) : 0x2e;
+    } catch {
+      return 0x2e;
+    }
   }
 
   // Copies a text into the module's memory as UTF-16 and passes its address on.
@@ -57,9 +115,18 @@
 
   // One press: the five lines in order; at the first failure the lines before
   // it stay written, the later fields keep what they showed, and the dialog
-  // opens. A press before the module has loaded runs as soon as it has.
+  // opens. A press before the module has loaded says so, and runs as soon as
+  // it has; a press on a page that cannot start says that again.
+  let loaded = false;
   async function compute() {
+    if (!loaded && !cannotStart) say(STARTING);
     const module = await core;
+    loaded = true;
+    if (!module) {
+      say(cannotStart);
+      return;
+    }
+    if (!status.hidden) say('');
     const shown = withText(module, aperture.value, (apertureText, apertureLength) =>
       withText(module, magnification.value, (magnificationText, magnificationLength) =>
         module._quorrin_compute(apertureText, apertureLength, magnificationText, magnificationLength,
@@ -70,7 +137,7 @@
   // The button, and Enter in an input, submit the form.
   form.addEventListener('submit', (event) => {
     event.preventDefault();
-    compute();
+    compute().catch(fault);
   });
 
   // Typing stops at the limit (maxlength); a paste that would go past it is
