@@ -2,10 +2,13 @@
 # SPDX-FileCopyrightText: 2026 The Quorrin developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-# Builds the web edition and runs its tests in Debian's Chromium, headless,
-# driven by puppeteer-core from web/package-lock.json (which downloads no
-# browser). BUILD_DIR is a desktop build with quorrin-calc and calc-lines,
-# which the tests compare the page with.
+# Builds the web edition and runs its tests in the three engines Debian
+# ships: Chromium and Firefox ESR, headless, driven by puppeteer-core from
+# web/package-lock.json (which downloads no browser), and WebKitGTK's
+# MiniBrowser through WebKitWebDriver on an Xvfb of its own (WebKit takes its
+# language from a locale that the tests compile with localedef). BUILD_DIR
+# is a desktop build with quorrin-calc and calc-lines, which the tests
+# compare the page with.
 # With --setup-only it installs, builds the site and sets up puppeteer-core,
 # and runs no test (bench/run uses that).
 # Usage: tools/test-web.sh [--setup-only | BUILD_DIR]   (default: build/test)
@@ -15,7 +18,7 @@ setup_only=false
 [[ ${1:-} == --setup-only ]] && setup_only=true && shift
 build=$(realpath "${1:-build/test}")
 
-extra=(chromium)
+extra=(chromium firefox-esr webkit2gtk-driver xvfb locales)
 command -v node >/dev/null || extra+=(nodejs)
 command -v npm >/dev/null || extra+=(npm)
 tools/install-deps.sh "${extra[@]}"

@@ -1,82 +1,13 @@
 // SPDX-FileCopyrightText: 2026 The Quorrin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The page and the desktop print the same lines, byte for byte: the page
-// against quorrin-calc on a shared table of inputs, in the same locale, and
-// the WebAssembly build of calc/ against the desktop's on many random texts,
-// call by call.
+// The WebAssembly build of calc/ and the desktop's print the same lines,
+// byte for byte, on many random texts, call by call. (The page against
+// quorrin-calc on the shared table, in every engine: engines.test.mjs.)
 import assert from 'node:assert/strict';
-import { execFile } from 'node:child_process';
-import { readFile } from 'node:fs/promises';
-import { after, before, describe, test } from 'node:test';
-import { promisify } from 'node:util';
-import { launch, openPage, press } from './browser.mjs';
+import { test } from 'node:test';
+import { launch, openPage } from './browser.mjs';
 import { paths, runWithInput, startSite } from './site.mjs';
-
-const run = promisify(execFile);
-
-// What quorrin-calc prints: its lines, and whether it failed.
-async function desktopLines(aperture, magnification, lang) {
-  const env = { ...process.env, LC_ALL: lang === 'de-DE' ? 'de_DE.UTF-8' : 'zh_CN.UTF-8', LANG: '' };
-  try {
-    const { stdout } = await run(paths.quorrinCalc, [aperture, magnification], { env });
-    return { lines: stdout.split('\n').filter(Boolean), failed: false };
-  } catch (error) {
-    assert.equal(error.code, 1, `quorrin-calc ${aperture} ${magnification}: ${error.stderr}`);
-    assert.equal(error.stderr, '请输入正确的数据!\n');
-    return { lines: error.stdout.split('\n').filter(Boolean), failed: true };
-  }
-}
-
-// What the page shows for one press: the lines this press wrote (the fields
-// are marked first, so untouched ones are told apart), and whether the
-// failure dialog opened. The dialog is closed again afterwards.
-async function pageLines(page, aperture, magnification) {
-  await page.$$eval('.results input', (inputs) => inputs.forEach((input) => {
-    input.value = '\u2400';
-  }));
-  await press(page, aperture, magnification);
-  const lines = (await page.$$eval('.results input', (inputs) => inputs.map((input) => input.value)))
-    .filter((line) => line !== '\u2400');
-  const failed = await page.$eval('#failure', (dialog) => dialog.open);
-  if (failed) await page.click('#failure-ok');
-  return { lines, failed };
-}
-
-const table = JSON.parse(await readFile(new URL('./shared-table.json', import.meta.url), 'utf8'));
-
-describe('the page and quorrin-calc agree', () => {
-  let site;
-  before(async () => {
-    site = await startSite();
-  });
-  after(async () => {
-    await site.close();
-  });
-
-  // Rows with a "todo" are reported, not failed: they wait for what the note names.
-  const cases = [
-    ...['zh-CN', 'de-DE'].map((lang) => ({ lang, rows: table.filter((r) => (r.lang ?? 'zh-CN') === lang && !r.todo) })),
-    ...table.filter((r) => r.todo).map((r) => ({ lang: r.lang ?? 'zh-CN', rows: [r], todo: `${r.name}: ${r.todo}` })),
-  ];
-  for (const { lang, rows, todo } of cases) {
-    test(`on the shared table, in ${lang}${todo ? `: ${rows[0].name}` : ''}`, { todo }, async () => {
-      const browser = await launch({ lang });
-      try {
-        const page = await openPage(browser, site.url);
-        assert.equal(await page.evaluate(() => navigator.language), lang);
-        for (const row of rows) {
-          const expected = await desktopLines(row.aperture, row.magnification, lang);
-          const shown = await pageLines(page, row.aperture, row.magnification);
-          assert.deepEqual(shown, expected, `${row.name}: ${row.aperture} / ${row.magnification}`);
-          if (row.lines !== undefined) assert.equal(shown.lines.length, row.lines, row.name);
-        }
-      } finally {
-        await browser.close();
-      }
-    });
-  }
-});
 
 // A small deterministic generator (mulberry32), so that a failure can be replayed.
 function random(seed) {

@@ -1,0 +1,276 @@
+// SPDX-FileCopyrightText: 2026 The Quorrin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The three browser engines that Debian ships, behind one small driver, so
+// that one test body runs in each: Chromium (puppeteer-core over its own
+// protocol), Firefox ESR (puppeteer-core over WebDriver BiDi) and WebKitGTK
+// (MiniBrowser through WebKitWebDriver, plain W3C WebDriver calls, on an
+// Xvfb of its own). Nothing is downloaded.
+//
+// launchEngine(name, { lang }) resolves to { name, lang, open(url, viewport), close() };
+// a page has evaluate(fn, ...args), type(selector, text), click(selector),
+// pressEnter(selector), screenshot() (a PNG Buffer), reload() and close().
+// `lang` is the browser's language as the page sees it in navigator.language;
+// for WebKit it is the LANG that MiniBrowser starts under ("C.UTF-8" gives "C").
+import { execFile, spawn } from 'node:child_process';
+import { mkdir, mkdtemp, rm } from 'node:fs/promises';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { promisify } from 'node:util';
+import puppeteer from 'puppeteer-core';
+import { PHONE, launch as launchChromium, openPage as openChromiumPage, typeInto } from './browser.mjs';
+
+const run = promisify(execFile);
+
+export const FIREFOX = process.env.QUORRIN_FIREFOX ?? '/usr/lib/firefox-esr/firefox-esr';
+export const MINIBROWSER = process.env.QUORRIN_MINIBROWSER ?? '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
+export const WEBKIT_DRIVER = process.env.QUORRIN_WEBKIT_DRIVER ?? '/usr/bin/WebKitWebDriver';
+
+// A puppeteer page as a driver page.
+function puppeteerPage(page) {
+  return {
+    evaluate: (fn, ...args) => page.evaluate(fn, ...args),
+    type: (selector, text) => typeInto(page, selector, text),
+    click: (selector) => page.click(selector),
+    pressEnter: async (selector) => {
+      await page.focus(selector);
+      await page.keyboard.press('Enter');
+    },
+    screenshot: async () => Buffer.from(await page.screenshot({ type: 'png' })),
+    reload: () => page.reload({ waitUntil: 'load' }),
+    close: () => page.close(),
+  };
+}
+
+async function chromium({ lang }) {
+  const browser = await launchChromium({ lang });
+  return {
+    open: async (url, viewport = PHONE) => puppeteerPage(await openChromiumPage(browser, url, viewport)),
+    close: () => browser.close(),
+  };
+}
+
+async function firefox({ lang }) {
+  const profile = await mkdtemp(join(tmpdir(), 'quorrin-firefox-'));
+  const browser = await puppeteer.launch({
+    browser: 'firefox',
+    executablePath: FIREFOX,
+    headless: true,
+    userDataDir: profile,
+    extraPrefsFirefox: {
+      'intl.accept_languages': lang,
+      'intl.locale.requested': lang,
+      'browser.shell.checkDefaultBrowser': false,
+      'app.update.enabled': false,
+    },
+  });
+  return {
+    open: async (url, viewport = PHONE) => {
+      const page = await browser.newPage();
+      await page.setViewport(viewport);
+      await page.goto(url, { waitUntil: 'load' });
+      return puppeteerPage(page);
+    },
+    close: async () => {
+      await browser.close();
+      await rm(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+function freePort() {
+  return new Promise((done, fail) => {
+    const server = createServer();
+    server.on('error', fail);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => done(port));
+    });
+  });
+}
+
+// Starts a program and resolves once `ready(output so far)` holds for what it
+// writes on file descriptor `fd`; rejects if it ends first.
+function startProgram(program, args, { env, fd = 1, ready }) {
+  return new Promise((done, fail) => {
+    const stdio = ['ignore', 'pipe', 'pipe', 'pipe'];
+    const child = spawn(program, args, { env, stdio });
+    let output = '';
+    let errors = '';
+    child.stderr.setEncoding('utf8').on('data', (chunk) => {
+      errors += chunk;
+    });
+    child.stdio[fd].setEncoding('utf8').on('data', (chunk) => {
+      output += chunk;
+      const value = ready(output);
+      if (value) done({ child, value });
+    });
+    child.on('error', fail);
+    child.on('exit', (code) => fail(new Error(`${program} ended (${code}) before it was ready: ${errors}`)));
+  });
+}
+
+function stopProgram(child) {
+  if (child.exitCode !== null || child.signalCode !== null) return Promise.resolve();
+  return new Promise((done) => {
+    child.removeAllListeners('exit');
+    child.on('exit', () => done());
+    child.kill('SIGTERM');
+  });
+}
+
+// WebKit's language comes from the environment: "de-DE" is LANG=de_DE.UTF-8.
+function posixLocale(lang) {
+  return lang.includes('.') ? lang : `${lang.replace('-', '_')}.UTF-8`;
+}
+
+async function webkit({ lang }) {
+  const work = await mkdtemp(join(tmpdir(), 'quorrin-webkit-'));
+  const children = [];
+  const cleanUp = async () => {
+    for (const child of children.reverse()) await stopProgram(child);
+    await rm(work, { recursive: true, force: true });
+  };
+  try {
+    const xvfb = await startProgram('Xvfb', ['-displayfd', '3', '-screen', '0', '1600x1200x24', '-nolisten', 'tcp'], {
+      fd: 3,
+      ready: (output) => (output.includes('\n') ? output.trim() : null),
+    });
+    children.push(xvfb.child);
+    const port = await freePort();
+    // WebKit takes its language from setlocale(), so the locale must exist:
+    // it is compiled into the work folder rather than into the system.
+    const locale = posixLocale(lang);
+    if (!/^(C|POSIX)(\.|$)/.test(locale)) {
+      const [name, charset] = locale.split('.');
+      await mkdir(join(work, 'locales'));
+      await run('localedef', ['-i', name, '-f', charset, join(work, 'locales', locale)]);
+    }
+    const env = {
+      ...process.env,
+      DISPLAY: `:${xvfb.value}`,
+      LOCPATH: join(work, 'locales'),
+      LANG: locale,
+      LC_ALL: '',
+      LANGUAGE: '',
+      XDG_RUNTIME_DIR: work,
+      HOME: work, // MiniBrowser's data and caches stay in the work folder
+      GDK_BACKEND: 'x11',
+      WAYLAND_DISPLAY: '',
+    };
+    const driver = spawn(WEBKIT_DRIVER, [`--port=${port}`], { env, stdio: ['ignore', 'ignore', 'pipe'] });
+    children.push(driver);
+    const base = `http://127.0.0.1:${port}`;
+    const call = async (method, path, body) => {
+      const response = await fetch(`${base}${path}`, {
+        method,
+        headers: body === undefined ? {} : { 'Content-Type': 'application/json' },
+        body: body === undefined ? undefined : JSON.stringify(body),
+      });
+      const { value } = await response.json();
+      if (!response.ok) throw new Error(`WebDriver ${method} ${path}: ${value.error}: ${value.message}`);
+      return value;
+    };
+    for (let attempt = 0; ; attempt += 1) {
+      try {
+        if ((await call('GET', '/status')).ready) break;
+      } catch (error) {
+        if (attempt > 100) throw error;
+      }
+      await new Promise((done) => setTimeout(done, 100));
+    }
+    const { sessionId } = await call('POST', '/session', {
+      capabilities: {
+        alwaysMatch: {
+          'webkitgtk:browserOptions': { binary: MINIBROWSER, args: ['--automation'] },
+        },
+      },
+    });
+    const session = (method, path, body) => call(method, `/session/${sessionId}${path}`, body);
+    const element = async (selector) => Object.values(await session('POST', '/element', {
+      using: 'css selector',
+      value: selector,
+    }))[0];
+    // Runs `fn(...args)` in the page and resolves to its (awaited) result.
+    const evaluate = async (fn, ...args) => {
+      const outcome = await session('POST', '/execute/async', {
+        script: `const done = arguments[arguments.length - 1];
+          Promise.resolve().then(() => (${fn}).apply(null, Array.from(arguments).slice(0, -1)))
+            .then((value) => done({ value }), (error) => done({ error: String(error) + ' ' + (error && error.stack) }));`,
+        args,
+      });
+      if (outcome.error) throw new Error(`in the page: ${outcome.error}`);
+      return outcome.value;
+    };
+    // The window is sized so that its page has the viewport's size.
+    const resize = async ({ width, height }) => {
+      let rect = { width, height };
+      for (let attempt = 0; attempt < 3; attempt += 1) {
+        await session('POST', '/window/rect', rect);
+        const inner = await evaluate(() => [innerWidth, innerHeight]);
+        if (inner[0] === width && inner[1] === height) return;
+        const outer = await session('GET', '/window/rect');
+        rect = { width: outer.width + width - inner[0], height: outer.height + height - inner[1] };
+      }
+    };
+    const page = {
+      evaluate,
+      type: async (selector, text) => {
+        const id = await element(selector);
+        await session('POST', `/element/${id}/clear`, {});
+        if (text !== '') await session('POST', `/element/${id}/value`, { text });
+      },
+      click: async (selector) => session('POST', `/element/${await element(selector)}/click`, {}),
+      pressEnter: async (selector) => session('POST', `/element/${await element(selector)}/value`, { text: '\uE007' }),
+      screenshot: async () => Buffer.from(await session('GET', '/screenshot'), 'base64'),
+      reload: () => session('POST', '/refresh', {}),
+      close: async () => {},
+    };
+    return {
+      open: async (url, viewport = PHONE) => {
+        await session('POST', '/url', { url: 'about:blank' });
+        await resize(viewport);
+        await session('POST', '/url', { url });
+        return page;
+      },
+      close: async () => {
+        await session('DELETE', '').catch(() => {});
+        await cleanUp();
+      },
+    };
+  } catch (error) {
+    await cleanUp();
+    throw error;
+  }
+}
+
+const LAUNCHERS = { chromium, firefox, webkit };
+export const ENGINES = Object.keys(LAUNCHERS);
+
+export async function launchEngine(name, { lang = 'zh-CN' } = {}) {
+  const engine = await LAUNCHERS[name]({ lang });
+  return { name, lang, ...engine };
+}
+
+// Presses the compute button with these inputs and waits until the press has
+// run: either the dialog is open, or the lines are written, or the status
+// line says why nothing could be computed.
+export async function press(page, aperture, magnification) {
+  await page.type('#aperture', aperture);
+  await page.type('#magnification', magnification);
+  await page.evaluate(() => {
+    window.quorrinPressDone = new Promise((done) => {
+      document.getElementById('inputs').addEventListener('submit', () => setTimeout(done, 0), { once: true });
+    });
+  });
+  await page.click('#compute');
+  await page.evaluate(async () => {
+    await window.quorrinPressDone;
+    await new Promise((done) => setTimeout(done, 0));
+  });
+}
+
+export function resultLines(page) {
+  return page.evaluate(() => Array.from(document.querySelectorAll('.results input'), (input) => input.value));
+}

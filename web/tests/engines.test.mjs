@@ -1,0 +1,268 @@
+// SPDX-FileCopyrightText: 2026 The Quorrin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// One test body in each engine (Chromium, Firefox ESR, WebKitGTK): the page
+// and quorrin-calc agree on the shared table, the failure dialog, night
+// mode's pixels, an offline reload that still computes, and what the page
+// says when it cannot compute. WebKit runs once more under LANG=C.UTF-8,
+// where its navigator.language is "C", which is no valid language tag.
+// QUORRIN_ENGINES=chromium,webkit picks engines.
+import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import { cp, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { promisify } from 'node:util';
+import { ENGINES, launchEngine, press, resultLines } from './engines.mjs';
+import { decodePng } from './png.mjs';
+import { paths, startSite } from './site.mjs';
+
+const run = promisify(execFile);
+const table = JSON.parse(await readFile(new URL('./shared-table.json', import.meta.url), 'utf8'));
+const engines = process.env.QUORRIN_ENGINES?.split(',') ?? ENGINES;
+
+// 100 mm at 41x, as the desktop's tests have it (tests/tst_telescope.cpp).
+const LINES_100_41 = [
+  '最大放大倍率=171 倍',
+  '最小放大倍率=16 倍',
+  'Quorrin目视极限星等=12.0546218740409 等',
+  'Quorrin分辨角=1.4 角秒',
+  '照相底片上的一毫米代表天空的 100 角秒',
+];
+const NIGHT_LIMIT = 0x20;
+
+// What quorrin-calc prints: its lines, and whether it failed. A language that
+// is no valid tag gives "." as the decimal separator, as zh_CN does.
+async function desktopLines(aperture, magnification, lang) {
+  const env = { ...process.env, LC_ALL: lang === 'de-DE' ? 'de_DE.UTF-8' : 'zh_CN.UTF-8', LANG: '' };
+  try {
+    const { stdout } = await run(paths.quorrinCalc, [aperture, magnification], { env });
+    return { lines: stdout.split('\n').filter(Boolean), failed: false };
+  } catch (error) {
+    assert.equal(error.code, 1, `quorrin-calc ${aperture} ${magnification}: ${error.stderr}`);
+    assert.equal(error.stderr, '请输入正确的数据!\n');
+    return { lines: error.stdout.split('\n').filter(Boolean), failed: true };
+  }
+}
+
+// What the page shows for one press: the lines this press wrote (the fields
+// are marked first, so untouched ones are told apart), and whether the
+// failure dialog opened. The dialog is closed again afterwards.
+async function pageLines(page, aperture, magnification) {
+  await page.evaluate(() => document.querySelectorAll('.results input').forEach((input) => {
+    input.value = '\u2400';
+  }));
+  await press(page, aperture, magnification);
+  const lines = (await resultLines(page)).filter((line) => line !== '\u2400');
+  const failed = await page.evaluate(() => document.getElementById('failure').open);
+  if (failed) await page.click('#failure-ok');
+  return { lines, failed };
+}
+
+function status(page) {
+  return page.evaluate(() => {
+    const line = document.getElementById('status');
+    return line.hidden ? '' : line.textContent;
+  });
+}
+
+// The brightest green and blue of any pixel of the page as it shows now.
+async function brightestGreenAndBlue(page) {
+  const { channels, pixels } = decodePng(await page.screenshot());
+  let worst = 0;
+  for (let i = 0; i < pixels.length; i += channels) worst = Math.max(worst, pixels[i + 1], pixels[i + 2]);
+  return worst;
+}
+
+// Copies of the site with one fault planted, each served on its own origin.
+// A planted script runs before the page's own; no service worker is offered.
+const PLANTED = {
+  'quorrin.wasm answered with 404': { remove: 'quorrin.wasm' },
+  'WebAssembly blocked by the security policy': { policy: (p) => p.replace(" 'wasm-unsafe-eval'", '') },
+  'no WebAssembly in the browser': { script: 'delete window.WebAssembly;' },
+  'quorrin.js answered with 404': { remove: 'quorrin.js' },
+  'a language that is no valid tag': {
+    script: "Object.defineProperty(Navigator.prototype, 'language', { get: () => 'C', configurable: true });",
+  },
+  'an exception in the page\'s own code': {
+    script: "HTMLDialogElement.prototype.showModal = () => { throw new Error('planted'); };",
+  },
+};
+
+async function plantFault(dir, { remove, policy, script }) {
+  await cp(paths.site, dir, { recursive: true });
+  await rm(join(dir, 'sw.js'));
+  if (remove) await rm(join(dir, remove));
+  let html = await readFile(join(dir, 'index.html'), 'utf8');
+  if (policy) html = html.replace(/(http-equiv="Content-Security-Policy" content=")([^"]*)/, (_, head, p) => head + policy(p));
+  if (script) {
+    await writeFile(join(dir, 'fault.js'), `${script}\n`);
+    html = html.replace('</head>', '<script src="fault.js"></script>\n</head>');
+  }
+  await writeFile(join(dir, 'index.html'), html);
+}
+
+const RUNS = engines.flatMap((engine) => [
+  { engine, lang: 'zh-CN', full: true },
+  { engine, lang: 'de-DE' },
+  ...(engine === 'webkit' ? [{ engine, lang: 'C.UTF-8' }] : []),
+]);
+
+for (const { engine: name, lang, full } of RUNS) {
+  describe(`in ${name}, ${lang}`, () => {
+    let site;
+    let engine;
+    let page;
+    const tableLang = lang === 'de-DE' ? 'de-DE' : 'zh-CN';
+
+    before(async () => {
+      site = await startSite();
+      engine = await launchEngine(name, { lang });
+      page = await engine.open(site.url);
+    });
+    after(async () => {
+      await engine?.close();
+      await site?.close();
+    });
+
+    const compare = async (rows) => {
+      for (const row of rows) {
+        const expected = await desktopLines(row.aperture, row.magnification, tableLang);
+        const shown = await pageLines(page, row.aperture, row.magnification);
+        assert.deepEqual(shown, expected, `${row.name}: ${row.aperture} / ${row.magnification}`);
+        if (row.lines !== undefined) assert.equal(shown.lines.length, row.lines, row.name);
+      }
+    };
+    const rows = table.filter((r) => (r.lang ?? 'zh-CN') === tableLang);
+
+    test('the page and quorrin-calc agree on the shared table', async () => {
+      assert.equal(await page.evaluate(() => navigator.language), lang === 'C.UTF-8' ? 'C' : lang);
+      await compare(rows.filter((r) => !r.todo));
+      assert.equal(await status(page), '');
+    });
+    // Rows with a "todo" are reported, not failed: they wait for what the note names.
+    for (const row of rows.filter((r) => r.todo)) {
+      test(`the shared table: ${row.name}`, { todo: `${row.name}: ${row.todo}` }, () => compare([row]));
+    }
+
+    if (!full) return;
+
+    test('the failure dialog: its texts, its button and the focus', async () => {
+      await press(page, '100', '');
+      const dialog = await page.evaluate(() => {
+        const d = document.getElementById('failure');
+        return {
+          open: d.open,
+          title: d.querySelector('h2').textContent,
+          message: d.querySelector('p').textContent,
+          buttons: Array.from(d.querySelectorAll('button'), (b) => b.textContent),
+          modal: d.matches(':modal'),
+          focused: document.activeElement.id,
+        };
+      });
+      assert.deepEqual(dialog, { open: true, title: 'Err', message: '请输入正确的数据!', buttons: ['确定'], modal: true,
+        focused: 'failure-ok' });
+      await page.click('#failure-ok');
+      assert.equal(await page.evaluate(() => document.getElementById('failure').open), false);
+      assert.deepEqual((await resultLines(page)).slice(0, 4), LINES_100_41.slice(0, 4));
+    });
+
+    test('night mode: no pixel with green or blue above 0x20, lines, focus and dialog included', async () => {
+      await page.click('#night');
+      try {
+        assert.equal(await page.evaluate(() => document.documentElement.classList.contains('night')), true);
+        await press(page, '100', '41');
+        assert.ok(await brightestGreenAndBlue(page) <= NIGHT_LIMIT, 'lines written');
+        await page.evaluate(() => document.getElementById('aperture').focus());
+        assert.ok(await brightestGreenAndBlue(page) <= NIGHT_LIMIT, 'an input focused');
+        await press(page, 'abc', '41');
+        assert.equal(await page.evaluate(() => document.getElementById('failure').open), true);
+        assert.ok(await brightestGreenAndBlue(page) <= NIGHT_LIMIT, 'failure dialog');
+        await page.click('#failure-ok');
+      } finally {
+        await page.click('#night');
+      }
+      assert.ok(await brightestGreenAndBlue(page) > NIGHT_LIMIT, 'the day page is measured as bright');
+    });
+
+    test('an offline reload still computes', async () => {
+      const own = await startSite();
+      let offline = false;
+      try {
+        const other = await engine.open(own.url);
+        await other.evaluate(async () => {
+          await navigator.serviceWorker.ready;
+          while ((await caches.keys()).length === 0) await new Promise((done) => setTimeout(done, 100));
+        });
+        await other.reload();
+        assert.equal(await other.evaluate(() => navigator.serviceWorker.controller !== null), true,
+          'the worker serves the page');
+        await own.close();
+        offline = true;
+        await other.reload();
+        await press(other, '100', '41');
+        assert.deepEqual(await resultLines(other), LINES_100_41);
+        await other.close();
+      } finally {
+        if (!offline) await own.close();
+      }
+      page = await engine.open(site.url);
+    });
+
+    describe('says so in the page when it cannot compute, and a press says it again', () => {
+      let work;
+      before(async () => {
+        work = await mkdtemp(join(tmpdir(), 'quorrin-faults-'));
+      });
+      after(async () => {
+        await rm(work, { recursive: true, force: true });
+      });
+
+      for (const [fault, plant] of Object.entries(PLANTED)) {
+        test(fault, async () => {
+          const dir = join(work, fault.replace(/\W+/g, '-'));
+          await plantFault(dir, plant);
+          const faulty = await startSite(dir);
+          let other;
+          try {
+            other = await engine.open(faulty.url);
+            if (fault === 'a language that is no valid tag') {
+              assert.equal(await other.evaluate(() => navigator.language), 'C');
+              await press(other, '100', '41');
+              assert.deepEqual(await resultLines(other), LINES_100_41, 'computes with "." as the decimal point');
+              assert.equal(await status(other), '');
+              return;
+            }
+            if (fault === 'an exception in the page\'s own code') {
+              await press(other, 'abc', '41');
+              assert.match(await status(other), /^计算器出错, 这次未能计算。请重新载入本页/);
+              await press(other, '100', '41');
+              assert.deepEqual(await resultLines(other), LINES_100_41, 'the next press computes');
+              assert.equal(await status(other), '');
+              return;
+            }
+            const said = await other.evaluate(async () => {
+              const line = document.getElementById('status');
+              for (let waited = 0; line.hidden && waited < 10000; waited += 50) {
+                await new Promise((done) => setTimeout(done, 50));
+              }
+              return line.hidden ? '' : line.textContent;
+            });
+            assert.match(said, /^计算器无法启动: .*请/, 'shown at once');
+            await other.evaluate(() => {
+              document.getElementById('status').hidden = true;
+            });
+            await press(other, '100', '41');
+            assert.equal(await status(other), said, 'and again at a press');
+            assert.deepEqual(await resultLines(other), ['', '', '', '', '']);
+            assert.equal(await other.evaluate(() => document.getElementById('failure').open), false);
+          } finally {
+            await other?.close();
+            await faulty.close();
+          }
+        });
+      }
+    });
+  });
+}
