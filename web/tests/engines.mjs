@@ -94,7 +94,7 @@ function freePort() {
 // writes on file descriptor `fd`; rejects if it ends first.
 function startProgram(program, args, { env, fd = 1, ready }) {
   return new Promise((done, fail) => {
-    const stdio = ['ignore', 'pipe', 'pipe', 'pipe'];
+    const stdio = ['ignore', fd === 1 ? 'pipe' : 'ignore', 'pipe', fd === 3 ? 'pipe' : 'ignore'];
     const child = spawn(program, args, { env, stdio });
     let output = '';
     let errors = '';
@@ -159,7 +159,7 @@ async function webkit({ lang }) {
       GDK_BACKEND: 'x11',
       WAYLAND_DISPLAY: '',
     };
-    const driver = spawn(WEBKIT_DRIVER, [`--port=${port}`], { env, stdio: ['ignore', 'ignore', 'pipe'] });
+    const driver = spawn(WEBKIT_DRIVER, [`--port=${port}`], { env, stdio: 'ignore' });
     children.push(driver);
     const base = `http://127.0.0.1:${port}`;
     const call = async (method, path, body) => {

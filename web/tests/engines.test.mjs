@@ -67,8 +67,13 @@ function status(page) {
   });
 }
 
-// The brightest green and blue of any pixel of the page as it shows now.
+// The brightest green and blue of any pixel of the page as it shows now,
+// once what changed has been painted (WebKit's screenshots lag behind).
 async function brightestGreenAndBlue(page) {
+  await page.evaluate(() => new Promise((done) => {
+    setTimeout(done, 500);
+    requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(done, 100)));
+  }));
   const { channels, pixels } = decodePng(await page.screenshot());
   let worst = 0;
   for (let i = 0; i < pixels.length; i += channels) worst = Math.max(worst, pixels[i + 1], pixels[i + 2]);
