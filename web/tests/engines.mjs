@@ -203,7 +203,9 @@ async function webkit({ lang }) {
       if (outcome.error) throw new Error(`in the page: ${outcome.error}`);
       return outcome.value;
     };
-    // The window is sized so that its page has the viewport's size.
+    // The window is sized so that its page has the viewport's size; MiniBrowser
+    // makes it no narrower than its tool bar (447 px when 360 are asked for).
+    // The tests here check no layout, which Chromium's tests do.
     const resize = async ({ width, height }) => {
       let rect = { width, height };
       for (let attempt = 0; attempt < 3; attempt += 1) {
