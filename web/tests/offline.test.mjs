@@ -16,11 +16,11 @@ import { paths, startSite } from './site.mjs';
 
 const run = promisify(execFile);
 
-// Which build the page shows: its HTML and its style sheet each tell.
+// Which build the page shows: its HTML and its script each tell.
 function shownBuild(page) {
   return page.evaluate(() => ({
     html: document.querySelector('meta[name="quorrin-build"]')?.content ?? '1',
-    css: getComputedStyle(document.documentElement).getPropertyValue('--quorrin-build').trim() || '1',
+    script: window.quorrinBuild ?? '1',
   }));
 }
 
@@ -46,28 +46,28 @@ test('update flow: build 1, rebuild, reload, reload; then offline', async () => 
     await page.reload({ waitUntil: 'load' });
     assert.ok(await page.evaluate(() => navigator.serviceWorker.controller !== null), 'the worker serves the page');
 
-    // A rebuild that changes the page and its style sheet.
+    // A rebuild that changes the page and its script.
     const html = await readFile(join(dir, 'index.html'), 'utf8');
     await writeFile(join(dir, 'index.html'), html.replace('<title>', '<meta name="quorrin-build" content="2">\n<title>'));
-    await appendFile(join(dir, 'style.css'), ':root { --quorrin-build: 2; }\n');
+    await appendFile(join(dir, 'app.js'), "window.quorrinBuild = '2';\n");
     const { stdout } = await run(paths.stampServiceWorker, [dir]);
     const second = stdout.trim();
     assert.notEqual(second, first);
 
     // The next load still comes whole from build 1, and finds build 2...
     await page.reload({ waitUntil: 'load' });
-    assert.deepEqual(await shownBuild(page), { html: '1', css: '1' });
+    assert.deepEqual(await shownBuild(page), { html: '1', script: '1' });
     await waitForCaches(page, [`quorrin-${second}`]);
     // ...which serves the load after it, whole.
     await page.reload({ waitUntil: 'load' });
-    assert.deepEqual(await shownBuild(page), { html: '2', css: '2' });
+    assert.deepEqual(await shownBuild(page), { html: '2', script: '2' });
     assert.deepEqual(await cacheNames(page), [`quorrin-${second}`]);
 
     // With the server gone the page still loads and computes.
     await site.close();
     site = null;
     await page.reload({ waitUntil: 'load' });
-    assert.deepEqual(await shownBuild(page), { html: '2', css: '2' });
+    assert.deepEqual(await shownBuild(page), { html: '2', script: '2' });
     await press(page, '100', '41');
     assert.equal((await resultLines(page))[4], '照相底片上的一毫米代表天空的 100 角秒');
   } finally {

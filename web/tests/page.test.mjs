@@ -213,6 +213,15 @@ describe('the page', () => {
     assert.deepEqual(problems, []);
     const policy = await page.$eval('meta[http-equiv="Content-Security-Policy"]', (m) => m.content);
     assert.match(policy, /default-src 'none'/);
-    assert.match(policy, /script-src 'self' 'wasm-unsafe-eval';/);
+    // The inline style sheet and theme script are allowed by their hashes alone.
+    assert.match(policy, /script-src 'self' 'wasm-unsafe-eval' 'sha256-[\w+/]+=*';/);
+    assert.match(policy, /style-src 'sha256-[\w+/]+=*';/);
+    assert.doesNotMatch(policy, /unsafe-inline/);
+  });
+
+  test('no request holds the first paint back', async () => {
+    const blocking = await page.evaluate(() => performance.getEntriesByType('resource')
+      .filter((entry) => entry.renderBlockingStatus === 'blocking').map((entry) => entry.name));
+    assert.deepEqual(blocking, []);
   });
 });
