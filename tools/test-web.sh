@@ -4,7 +4,8 @@
 
 # Builds the web edition and runs its tests in Debian's Chromium, headless,
 # driven by puppeteer-core from web/package-lock.json (which downloads no
-# browser). BUILD_DIR is a desktop build with quorrin-calc and calc-lines,
+# browser); axe-core and Lighthouse from the same lock file audit the page.
+# BUILD_DIR is a desktop build with quorrin-calc and calc-lines,
 # which the tests compare the page with.
 # With --setup-only it installs, builds the site and sets up puppeteer-core,
 # and runs no test (bench/run uses that).
