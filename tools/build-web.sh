@@ -43,7 +43,9 @@ em++ "${flags[@]}" "${sources[@]}" -o "$out/quorrin.js" \
     -sENVIRONMENT=web -sMODULARIZE -sEXPORT_NAME=createQuorrin -sFILESYSTEM=0 \
     -sDYNAMIC_EXECUTION=0 -sEXPORTED_FUNCTIONS=_quorrin_compute,_quorrin_line,_malloc,_free
 
-cp web/index.html web/style.css web/theme.js web/app.js web/manifest.webmanifest "$out/"
+# The style sheet and the theme script go into index.html itself (see the script).
+node web/inline-head.mjs web "$out"
+cp web/app.js web/manifest.webmanifest "$out/"
 cp data/icons/hicolor/scalable/apps/org.example.Quorrin.svg "$out/icon.svg"
 for size in 192 512; do
     rsvg-convert -w "$size" -h "$size" data/icons/hicolor/scalable/apps/org.example.Quorrin.svg \

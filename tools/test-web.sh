@@ -8,7 +8,8 @@
 # MiniBrowser through WebKitWebDriver on an Xvfb of its own (WebKit takes its
 # language from a locale that the tests compile with localedef). BUILD_DIR
 # is a desktop build with quorrin-calc and calc-lines, which the tests
-# compare the page with.
+# compare the page with. axe-core and Lighthouse, from the same lock file,
+# audit the page in Chromium.
 # With --setup-only it installs, builds the site and sets up puppeteer-core,
 # and runs no test (bench/run uses that).
 # Usage: tools/test-web.sh [--setup-only | BUILD_DIR]   (default: build/test)

@@ -17,17 +17,12 @@ import { paths, startSite } from './site.mjs';
 
 const run = promisify(execFile);
 
-// Which build the page shows: its HTML and its style sheet each tell.
+// Which build the page shows: its HTML and its script each tell.
 function shownBuild(page) {
   return page.evaluate(() => ({
     html: document.querySelector('meta[name="quorrin-build"]')?.content ?? '1',
-    css: getComputedStyle(document.documentElement).getPropertyValue('--quorrin-build').trim() || '1',
+    script: window.quorrinBuild ?? '1',
   }));
-}
-
-// The caches that hold builds ("quorrin-" and the build's hash).
-function cacheNames(page) {
-  return page.evaluate(async () => (await caches.keys()).filter((name) => /^quorrin-[0-9a-f]{16}$/.test(name)));
 }
 
 async function waitForCaches(page, expected) {
@@ -52,11 +47,11 @@ async function servedCopy(dir) {
   return { site, version };
 }
 
-// A rebuild that changes the page and its style sheet; resolves to its build.
+// A rebuild that changes the page and its script; resolves to its build.
 async function rebuild(dir) {
   const html = await readFile(join(dir, 'index.html'), 'utf8');
   await writeFile(join(dir, 'index.html'), html.replace('<title>', '<meta name="quorrin-build" content="2">\n<title>'));
-  await appendFile(join(dir, 'style.css'), ':root { --quorrin-build: 2; }\n');
+  await appendFile(join(dir, 'app.js'), "window.quorrinBuild = '2';\n");
   const { stdout } = await run(paths.stampServiceWorker, [dir]);
   return stdout.trim();
 }
@@ -74,30 +69,25 @@ test('update flow: build 1, rebuild, reload, reload; then offline', async () => 
     await page.reload({ waitUntil: 'load' });
     assert.ok(await page.evaluate(() => navigator.serviceWorker.controller !== null), 'the worker serves the page');
 
-    // A rebuild that changes the page and its style sheet.
-    const html = await readFile(join(dir, 'index.html'), 'utf8');
-    await writeFile(join(dir, 'index.html'), html.replace('<title>', '<meta name="quorrin-build" content="2">\n<title>'));
-    await appendFile(join(dir, 'style.css'), ':root { --quorrin-build: 2; }\n');
-    const { stdout } = await run(paths.stampServiceWorker, [dir]);
-    const second = stdout.trim();
+    const second = await rebuild(dir);
     assert.notEqual(second, first);
 
     // The next load still comes whole from build 1, and finds build 2, kept
     // beside build 1 while this page of build 1 is open...
     await page.reload({ waitUntil: 'load' });
-    assert.deepEqual(await shownBuild(page), { html: '1', css: '1' });
+    assert.deepEqual(await shownBuild(page), { html: '1', script: '1' });
     await waitForCaches(page, [`quorrin-${first}`, `quorrin-${second}`]);
     await waitForTakeOver(page);
     // ...which serves the load after it, whole; build 1 then goes.
     await page.reload({ waitUntil: 'load' });
-    assert.deepEqual(await shownBuild(page), { html: '2', css: '2' });
+    assert.deepEqual(await shownBuild(page), { html: '2', script: '2' });
     await waitForCaches(page, [`quorrin-${second}`]);
 
     // With the server gone the page still loads and computes.
     await site.close();
     site = null;
     await page.reload({ waitUntil: 'load' });
-    assert.deepEqual(await shownBuild(page), { html: '2', css: '2' });
+    assert.deepEqual(await shownBuild(page), { html: '2', script: '2' });
     await press(page, '100', '41');
     assert.equal((await resultLines(page))[4], '照相底片上的一毫米代表天空的 100 角秒');
   } finally {
@@ -124,15 +114,15 @@ test('a page still loading when a new build takes over gets the rest of its file
     await waitForTakeOver(newer);
     // ...while the older page has files still to load: they come from build 1.
     const late = await older.evaluate(async () => ({
-      css: (await (await fetch('style.css')).text()).includes('--quorrin-build: 2') ? '2' : '1',
+      script: (await (await fetch('app.js')).text()).includes("quorrinBuild = '2'") ? '2' : '1',
       html: (await (await fetch('index.html')).text()).includes('quorrin-build') ? '2' : '1',
     }));
-    assert.deepEqual(late, { html: '1', css: '1' });
+    assert.deepEqual(late, { html: '1', script: '1' });
 
     // Once no page of build 1 is left, its cache goes.
     await newer.close();
     await older.reload({ waitUntil: 'load' });
-    assert.deepEqual(await shownBuild(older), { html: '2', css: '2' });
+    assert.deepEqual(await shownBuild(older), { html: '2', script: '2' });
     await waitForCaches(older, [`quorrin-${second}`]);
   } finally {
     await browser.close();

@@ -179,17 +179,23 @@ describe('the page', () => {
   }
 
   test('the copy of the name steps diagonally in the window\'s rhythm, and stands still under reduced motion', async () => {
-    const animation = await page.$eval('.credit .shadow', (shadow) => {
-      const style = getComputedStyle(shadow);
+    const animation = await page.$eval('.credit .name', (name) => {
+      const style = getComputedStyle(name, '::after');
       return { name: style.animationName, duration: style.animationDuration, timing: style.animationTimingFunction,
-        text: shadow.textContent, hidden: shadow.getAttribute('aria-hidden') };
+        content: style.content };
     });
+    // The copy shows the name and, as decoration, has an empty alternative text.
     assert.deepEqual(animation, { name: 'credit-step', duration: '0.48s', timing: 'steps(8, jump-start)',
-      text: 'Yoxa', hidden: 'true' });
+      content: '"Yoxa" / ""' });
     await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
-    assert.equal(await page.$eval('.credit .shadow', (s) => getComputedStyle(s).animationName), 'none');
+    assert.equal(await page.$eval('.credit .name', (n) => getComputedStyle(n, '::after').animationName), 'none');
     await page.emulateMediaFeatures([]);
-    assert.equal(await page.$eval('.credit', (c) => c.textContent), '作者: YoxaYoxa');
+    assert.equal(await page.$eval('.credit', (c) => c.textContent), '作者: Yoxa');
+    const session = await page.createCDPSession();
+    const { nodes } = await session.send('Accessibility.getFullAXTree');
+    const read = nodes.filter((node) => !node.ignored && node.role.value === 'StaticText')
+      .map((node) => node.name.value).filter((text) => text.includes('Yoxa') && !text.includes('http'));
+    assert.deepEqual(read, ['Yoxa'], 'the name is read once');
   });
 
   test('the link opens the home page in a new tab without a referrer or an opener', async () => {
@@ -207,6 +213,15 @@ describe('the page', () => {
     assert.deepEqual(problems, []);
     const policy = await page.$eval('meta[http-equiv="Content-Security-Policy"]', (m) => m.content);
     assert.match(policy, /default-src 'none'/);
-    assert.match(policy, /script-src 'self' 'wasm-unsafe-eval';/);
+    // The inline style sheet and theme script are allowed by their hashes alone.
+    assert.match(policy, /script-src 'self' 'wasm-unsafe-eval' 'sha256-[\w+/]+=*';/);
+    assert.match(policy, /style-src 'sha256-[\w+/]+=*';/);
+    assert.doesNotMatch(policy, /unsafe-inline/);
+  });
+
+  test('no request holds the first paint back', async () => {
+    const blocking = await page.evaluate(() => performance.getEntriesByType('resource')
+      .filter((entry) => entry.renderBlockingStatus === 'blocking').map((entry) => entry.name));
+    assert.deepEqual(blocking, []);
   });
 });

@@ -1,0 +1,70 @@
+// SPDX-FileCopyrightText: 2026 The Quorrin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The page audited from outside: axe-core (WCAG 2.1 A and AA, and best
+// practices) finds nothing at 360×740 in day mode, in night mode and with
+// the failure dialog open; Lighthouse scores accessibility, best practices
+// and SEO at 1. Lighthouse's performance score is a row of bench/run.
+import assert from 'node:assert/strict';
+import { createRequire } from 'node:module';
+import { after, before, describe, test } from 'node:test';
+import { PHONE, inLocale, launch, press } from './browser.mjs';
+import { audit } from './lighthouse.mjs';
+import { startSite } from './site.mjs';
+
+const AXE = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
+const AXE_TAGS = ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'best-practice'];
+
+// axe's violations as one line each: rule, element, and axe's reason.
+async function axeViolations(page) {
+  await page.addScriptTag({ path: AXE });
+  const violations = await page.evaluate((tags) => window.axe.run(document, { runOnly: { type: 'tag', values: tags } })
+    .then((results) => results.violations), AXE_TAGS);
+  return violations.flatMap((violation) => violation.nodes.map((node) =>
+    `${violation.id} at ${node.target.join(' ')}: ${node.failureSummary.replace(/\s+/g, ' ')}`));
+}
+
+describe('audit', () => {
+  let site;
+  let browser;
+  before(async () => {
+    site = await startSite();
+    browser = await launch();
+  });
+  after(async () => {
+    await browser.close();
+    await site.close();
+  });
+
+  for (const night of [false, true]) {
+    const mode = night ? 'night' : 'day';
+    test(`axe finds no violation in ${mode} mode: fresh, with the lines written, with the dialog open`, async () => {
+      const page = await browser.newPage();
+      // axe comes in as an inline script, which the page's policy refuses.
+      await page.setBypassCSP(true);
+      await inLocale(page, 'zh-CN');
+      await page.setViewport(PHONE);
+      await page.goto(site.url, { waitUntil: 'load' });
+      if (night) await page.click('#night');
+      const states = {
+        fresh: async () => {},
+        'lines written': () => press(page, '100', '41'),
+        'dialog open': () => press(page, '100', 'abc'),
+      };
+      for (const [state, reach] of Object.entries(states)) {
+        await reach();
+        assert.deepEqual(await axeViolations(page), [], `${mode} mode, ${state}`);
+      }
+      assert.equal(await page.$eval('#failure', (dialog) => dialog.open), true, 'the dialog was audited open');
+      await page.close();
+    });
+  }
+
+  test('Lighthouse scores accessibility, best practices and SEO at 1', async () => {
+    const categories = await audit(site.url, ['accessibility', 'best-practices', 'seo']);
+    for (const [id, { score, failing }] of Object.entries(categories)) {
+      assert.equal(score, 1, `${id}: ${JSON.stringify(failing)}`);
+    }
+    assert.deepEqual(Object.keys(categories).sort(), ['accessibility', 'best-practices', 'seo']);
+  });
+});
