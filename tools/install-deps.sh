@@ -27,8 +27,9 @@ packages=(
     dpkg-dev                     # dpkg-shlibdeps, for the Debian package's dependencies
     file                         # CPack DEB runs file(1) to find the binaries for dpkg-shlibdeps
     appstream desktop-file-utils # validate the metainfo and the desktop entry
-    librsvg2-bin                 # rsvg-convert, for tools/render-icon.sh
-    reuse                        # checks that every file names its copyright and licence
+    librsvg2-bin                 # rsvg-convert: tools/render-icon.sh, the web edition's icons
+    reuse git                    # checks that every file names its copyright and licence,
+                                 # of the files git would not ignore; dates the package
     mandoc groff                 # lint the manual pages
     lintian devscripts           # Debian's checks of the package; hardening-check
     mmdebstrap                   # the clean-install and fresh-machine checks: a minimal Debian 12

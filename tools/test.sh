@@ -23,7 +23,7 @@ jobs=$(nproc)
 step() { printf '\n==== %s\n' "$*"; }
 
 step "Licences: every file names its copyright and licence (reuse lint)"
-reuse lint
+tools/check-licences.sh
 
 step "Normal build and tests"
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
