@@ -15,17 +15,20 @@
 #   5. the normal build's tests (CTest) pass, so that a package that only
 #      the tests need is caught too;
 #   6. tools/build-web.sh builds the site and node web/serve.mjs serves it.
+# With --all it then also runs there the whole tools/test.sh (without the
+# clean install and itself) and the README's quick bench/run trial, which
+# are too long for every test run.
 # A package missing from tools/install-deps.sh fails one of these; the
 # failing step is named, with the last lines of its log.
 # Packages come from this machine's apt cache when it has them, and the ones
 # downloaded here are put there, for the next run and the clean-install check.
 # Needs root (sudo is used otherwise), mmdebstrap, git, Xvfb and the network.
-# Usage: tools/check-fresh-machine.sh
+# Usage: tools/check-fresh-machine.sh [--all]
 set -euo pipefail
 
 inside() {
     # Run inside the new system, as root, in the fresh clone.
-    local display=$1 logs=/root/logs
+    local display=$1 all=$2 logs=/root/logs
     mkdir -p "$logs"
 
     # step NAME COMMAND...: runs COMMAND with its output in a log of its own,
@@ -148,17 +151,23 @@ EOF
     step "tools/screenshot.sh" tools/screenshot.sh
     step "the normal build and its tests (CTest)" normal_tests
     step "tools/build-web.sh and node web/serve.mjs build/web 8080" web
+    [[ $all == --all ]] || return 0
+    step "tools/test.sh (QUORRIN_SKIP_CLEAN_INSTALL=1)" env QUORRIN_SKIP_CLEAN_INSTALL=1 tools/test.sh
+    step "the quick bench/run trial" env QUORRIN_BENCH_RUNS=3 QUORRIN_BENCH_IDLE_RUNS=1 \
+        QUORRIN_BENCH_IDLE_SECONDS=5 QUORRIN_BENCH_PASTE_RUNS=1 bench/run
 }
 
 if [[ ${1:-} == --inside ]]; then
     cd /root/quorrin
-    inside "$2"
+    inside "$2" "${3:-}"
     exit
 fi
 
 if [[ $(id -u) -ne 0 ]]; then
     exec sudo "$0" "$@"
 fi
+all=${1:-}
+[[ -z $all || $all == --all ]] || { echo "usage: tools/check-fresh-machine.sh [--all]" >&2; exit 2; }
 started=$(date +%s)
 repo=$(git -C "$(dirname "$0")/.." rev-parse --show-toplevel)
 head=$(git -C "$repo" rev-parse HEAD)
@@ -210,7 +219,7 @@ mmdebstrap --quiet --variant=apt --mode=root --format=directory --include=git \
     --customize-hook="upload '$script' /root/check-fresh-machine.sh" \
     --customize-hook="chroot \"\$1\" env -i HOME=/root LANG=C.UTF-8 TERM=dumb \
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-        bash /root/check-fresh-machine.sh --inside $display || touch \"\$1/root/failed\"" \
+        bash /root/check-fresh-machine.sh --inside $display $all || touch \"\$1/root/failed\"" \
     --customize-hook="$(link_debs "\"\$1$cache\"" "$cache")" \
     bookworm "$work/root" "${sources[@]}"
 
