@@ -177,11 +177,11 @@ cache=/var/cache/apt/archives
 work=$(mktemp -d)
 xvfb_pid=
 cleanup() {
-    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
+    if [[ -n $xvfb_pid ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi
     # mmdebstrap unmounts what it mounted, unless it was stopped: never
     # delete through a mount into this machine's /dev, /proc or /sys.
     awk -v root="$work/" 'index($2, root) == 1 { print $2 }' /proc/self/mounts | sort -r |
-        while read -r mount; do umount --lazy "$mount"; done
+        while read -r mount; do umount --lazy "$mount" || true; done
     rm -rf --one-file-system "$work"
 }
 trap cleanup EXIT
