@@ -13,8 +13,9 @@ root=$PWD
 out=$(realpath -m "${1:-build/web}")
 work=$root/build/web-work
 
-# librsvg2-bin renders the icons; libfmt-dev and libfast-float-dev are calc/'s conversions.
-tools/install-deps.sh emscripten node-acorn librsvg2-bin libfmt-dev libfast-float-dev
+# The compiler is the web edition's own; calc/'s libraries and rsvg-convert,
+# which renders the icons, are in the common list.
+tools/install-deps.sh emscripten node-acorn
 
 # Debian's emscripten finds acorn through NODE_PATH. Its prebuilt system
 # libraries are used as they are (the cache is frozen); only the cache's lock

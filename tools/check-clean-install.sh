@@ -95,10 +95,15 @@ started=$(date +%s)
 work=$(mktemp -d)
 xvfb_pid=""
 cleanup() {
-    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
+    if [[ -n $xvfb_pid ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+    # mmdebstrap unmounts what it mounted, unless it was stopped: never
+    # delete through a mount into this machine's /dev, /proc or /sys.
+    awk -v root="$work/" 'index($2, root) == 1 { print $2 }' /proc/self/mounts | sort -r |
+        while read -r mount; do umount --lazy "$mount" || true; done
+    rm -rf --one-file-system "$work"
 }
 trap cleanup EXIT
+trap 'exit 143' TERM INT HUP
 
 # The window draws on an Xvfb outside the new system; the chroot reaches it
 # through the abstract socket, which a chroot shares with this machine.
@@ -113,10 +118,22 @@ for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/source
     [[ -s $file ]] && sources+=("$file")
 done
 
-mmdebstrap --variant=apt --mode=root --format=directory \
+# Packages come from this machine's apt cache when it has them, by hard
+# links (apt only adds whole files to it), and the ones downloaded here are
+# left there; hooks run under sh with the new system's root as $1.
+cache=/var/cache/apt/archives
+link_debs() { # FROM TO
+    echo "find $1 -maxdepth 1 -name '*.deb' -exec cp -al -n -t $2 {} + 2>/dev/null ||" \
+        "find $1 -maxdepth 1 -name '*.deb' -exec cp -a -n -t $2 {} +"
+}
+mkdir -p "$cache"
+
+mmdebstrap --variant=apt --mode=root --format=directory --skip=essential/unlink \
+    --setup-hook="mkdir -p \"\$1$cache\"; $(link_debs "$cache" "\"\$1$cache\"")" \
     --customize-hook="upload '$deb' /tmp/$(basename "$deb")" \
     --customize-hook="upload '$(realpath "$0")' /tmp/check-clean-install.sh" \
     --customize-hook="chroot \"\$1\" bash /tmp/check-clean-install.sh --inside /tmp/$(basename "$deb") $display" \
+    --customize-hook="$(link_debs "\"\$1$cache\"" "$cache")" \
     bookworm "$work/root" "${sources[@]}"
 
 echo "== clean install, run and purge passed in $(($(date +%s) - started)) s"

@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The Quorrin developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installs, from the Debian archive, whatever of the build and test
-# dependencies is missing. Extra package names may be passed as arguments.
+# Installs, from the Debian archive, whatever is missing of what the normal
+# build, tools/run.sh, the tests, the Debian package and the checks in
+# tools/test.sh need: the one list of them. Scripts that need more for a part
+# of their own (the web edition's compiler, the browsers, the benchmarks) pass
+# those extra package names as arguments.
 set -euo pipefail
 
 packages=(
     cmake ninja-build g++        # build
     qt6-base-dev                 # Qt Core, Widgets and Test
+    libfmt-dev libfast-float-dev # calc/'s number formatting and parsing
     libfontconfig-dev            # asks the font system for the Chinese face
     fonts-wqy-microhei           # a font that shows Simplified Chinese
     fonts-noto-cjk               # the other usual one; the window tests check both
@@ -23,11 +27,12 @@ packages=(
     dpkg-dev                     # dpkg-shlibdeps, for the Debian package's dependencies
     file                         # CPack DEB runs file(1) to find the binaries for dpkg-shlibdeps
     appstream desktop-file-utils # validate the metainfo and the desktop entry
-    librsvg2-bin                 # rsvg-convert, for tools/render-icon.sh
-    reuse                        # checks that every file names its copyright and licence
+    librsvg2-bin                 # rsvg-convert: tools/render-icon.sh, the web edition's icons
+    reuse git                    # checks that every file names its copyright and licence,
+                                 # of the files git would not ignore; dates the package
     mandoc groff                 # lint the manual pages
     lintian devscripts           # Debian's checks of the package; hardening-check
-    mmdebstrap xvfb              # the clean-install check: a minimal Debian 12, a display
+    mmdebstrap                   # the clean-install and fresh-machine checks: a minimal Debian 12
     "$@"
 )
 

@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-tools/install-deps.sh librsvg2-bin imagemagick
+tools/install-deps.sh imagemagick
 
 icons=data/icons/hicolor
 rsvg-convert --width 48 --height 48 --format png \

@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-tools/install-deps.sh xvfb xdotool imagemagick
+tools/install-deps.sh xdotool imagemagick
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORRIN_BUILD_TESTS=OFF
 cmake --build build/release --target quorrin quorrin-control-rect
 

@@ -8,11 +8,14 @@
 #   4. the released package, built twice: byte-identical, lintian-clean and
 #      hardened (packaging/check-release-package.sh);
 #   5. that package installed, run and purged on a minimal Debian 12 made on
-#      the spot (tools/check-clean-install.sh; needs the package archive, and
-#      QUORRIN_SKIP_CLEAN_INSTALL=1 leaves it out);
-#   6. a clang build with AddressSanitizer and UBSan (build/asan);
-#   7. the static checks: clang-format and clang-tidy (tools/check-static.sh);
-#   8. the whole test suite in the sanitizer build, with the fuzzer running
+#      the spot (tools/check-clean-install.sh);
+#   6. the README's commands on another minimal Debian 12 with nothing but a
+#      fresh clone of HEAD (tools/check-fresh-machine.sh), run alongside the
+#      steps here from the start; this and the step before need the package
+#      archive, and QUORRIN_SKIP_CLEAN_INSTALL=1 leaves both out;
+#   7. a clang build with AddressSanitizer and UBSan (build/asan);
+#   8. the static checks: clang-format and clang-tidy (tools/check-static.sh);
+#   9. the whole test suite in the sanitizer build, with the fuzzer running
 #      for QUORRIN_FUZZ_SECONDS (60 s) alongside.
 # Any failure, sanitizer report or fuzzer finding stops the run with an error.
 set -euo pipefail
@@ -22,8 +25,20 @@ tools/install-deps.sh
 jobs=$(nproc)
 step() { printf '\n==== %s\n' "$*"; }
 
+# The fresh machine: started first, it mostly waits on the archive and dpkg
+# while the builds here use the processors; its own process group, so that
+# a failure here stops all of it.
+fresh_pid=
+fresh_log=build/fresh-machine.log
+if [[ ${QUORRIN_SKIP_CLEAN_INSTALL:-0} != 1 ]]; then
+    mkdir -p build
+    setsid tools/check-fresh-machine.sh >"$fresh_log" 2>&1 &
+    fresh_pid=$!
+    trap '[[ -n $fresh_pid ]] && kill -- "-$fresh_pid" 2>/dev/null; true' EXIT
+fi
+
 step "Licences: every file names its copyright and licence (reuse lint)"
-reuse lint
+tools/check-licences.sh
 
 step "Normal build and tests"
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -55,3 +70,14 @@ tools/check-static.sh build/asan
 step "Tests under the sanitizers, and the fuzzer"
 ctest --test-dir build/asan --output-on-failure -j "$jobs"
 grep -E '^Done [0-9]+ runs' build/asan/fuzz/run/fuzz.log
+
+step "The README's commands on a fresh Debian 12 (started first, log: $fresh_log)"
+if [[ -z $fresh_pid ]]; then
+    echo "left out (QUORRIN_SKIP_CLEAN_INSTALL=1)"
+else
+    fresh_status=0
+    wait "$fresh_pid" || fresh_status=$?
+    fresh_pid=
+    cat "$fresh_log"
+    [[ $fresh_status -eq 0 ]]
+fi

@@ -1,0 +1,230 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Quorrin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Checks that the README's commands work on a machine where nothing was
+# installed before them. Makes a minimal Debian 12 on the spot with mmdebstrap
+# (the base system and git; this machine's package sources and extra
+# certificate authorities, as a new machine on the same network has them;
+# nothing else), puts a fresh clone of HEAD in it, and there, as root:
+#   1. tools/run.sh installs, builds and starts the window, which comes up on
+#      an X display and is still up 3 s later;
+#   2. quorrin-calc 100 41 from that build prints the five lines;
+#   3. the README's Installing commands build the package, apt installs it,
+#      the installed quorrin-calc runs, and apt removes it;
+#   4. tools/screenshot.sh draws the window;
+#   5. the normal build's tests (CTest) pass, so that a package that only
+#      the tests need is caught too;
+#   6. tools/build-web.sh builds the site and node web/serve.mjs serves it.
+# With --all it then also runs there the whole tools/test.sh (without the
+# clean install and itself) and the README's quick bench/run trial, which
+# are too long for every test run.
+# A package missing from tools/install-deps.sh fails one of these; the
+# failing step is named, with the last lines of its log.
+# Packages come from this machine's apt cache when it has them, and the ones
+# downloaded here are put there, for the next run and the clean-install check.
+# Needs root (sudo is used otherwise), mmdebstrap, git, Xvfb and the network.
+# Usage: tools/check-fresh-machine.sh [--all]
+set -euo pipefail
+
+inside() {
+    # Run inside the new system, as root, in the fresh clone.
+    local display=$1 all=$2 logs=/root/logs
+    mkdir -p "$logs"
+
+    # step NAME COMMAND...: runs COMMAND with its output in a log of its own,
+    # in a subshell of its own, so that its first failing command stops it.
+    local number=0
+    step() {
+        local name=$1 started=$SECONDS log
+        shift
+        number=$((number + 1))
+        log=$logs/$number.log
+        printf -- '---- %s: %s\n' "$number" "$name"
+        (
+            set -e
+            "$@"
+        ) >"$log" 2>&1 &
+        if ! wait $!; then
+            echo "FAIL: on a fresh Debian 12, step $number ($name) failed; the last lines of its log:"
+            tail -n 40 "$log" | sed 's/^/    /'
+            exit 1
+        fi
+        echo "     passed in $((SECONDS - started)) s"
+    }
+
+    window() {
+        local runtime
+        runtime=$(mktemp -d) # Qt wants a private runtime folder, as a session has
+        DISPLAY=:$display XDG_RUNTIME_DIR=$runtime tools/run.sh &
+        step_pid=$!
+        trap 'kill $step_pid 2>/dev/null || true' EXIT
+        # tools/run.sh ends by replacing itself with the program.
+        while [[ $(readlink "/proc/$step_pid/exe" 2>/dev/null) != "$PWD/build/release/app/quorrin" ]]; do
+            if ! kill -0 "$step_pid" 2>/dev/null; then
+                wait "$step_pid" && echo "tools/run.sh ended without starting the window" ||
+                    echo "tools/run.sh failed with status $?"
+                return 1
+            fi
+            sleep 1
+        done
+        command -v xwininfo >/dev/null || { echo "no xwininfo: tools/install-deps.sh lacks x11-utils"; return 1; }
+        for _ in $(seq 300); do
+            DISPLAY=:$display xwininfo -name Quorrin >/dev/null 2>&1 && break
+            sleep 0.1
+        done
+        DISPLAY=:$display xwininfo -name Quorrin || { echo "the window did not come up within 30 s"; return 1; }
+        sleep 3
+        kill -0 "$step_pid" 2>/dev/null || { echo "the window did not stay up 3 s"; return 1; }
+        DISPLAY=:$display xwininfo -name Quorrin >/dev/null || { echo "the window went away within 3 s"; return 1; }
+        kill "$step_pid"
+        wait "$step_pid" || true
+        echo "the window was up and still up 3 s later"
+    }
+
+    five_lines() {
+        local expected actual
+        expected='最大放大倍率=171 倍
+最小放大倍率=16 倍
+Quorrin目视极限星等=12.0546218740409 等
+Quorrin分辨角=1.4 角秒
+照相底片上的一毫米代表天空的 100 角秒'
+        actual=$("$1" 100 41) || { echo "$1 100 41 exited with status $?"; return 1; }
+        echo "$actual"
+        [[ $actual == "$expected" ]] || { printf 'expected:\n%s\n' "$expected"; return 1; }
+    }
+
+    # The README's Installing section, as written there; apt is run as root.
+    installing() {
+        cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORRIN_BUILD_TESTS=OFF
+        cmake --build build/release
+        (cd build/release && umask 022 && cpack -G DEB)
+        apt install -y ./build/release/quorrin_*.deb
+        five_lines /usr/bin/quorrin-calc
+        apt remove -y quorrin
+    }
+
+    normal_tests() {
+        cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+        cmake --build build/test
+        ctest --test-dir build/test --output-on-failure -j "$(nproc)"
+    }
+
+    web() {
+        tools/build-web.sh
+        local port=8080 url
+        # The README's port, unless something on this machine already has it.
+        node -e 'require("net").createServer().listen(8080, "127.0.0.1", function () { this.close(); })' ||
+            port=$((20000 + RANDOM % 20000))
+        node web/serve.mjs build/web "$port" &
+        step_pid=$!
+        trap 'kill $step_pid 2>/dev/null || true' EXIT
+        url=http://127.0.0.1:$port
+        node - "$url" <<'EOF'
+const url = process.argv[2];
+const expect = { '/': 'text/html', '/quorrin.wasm': 'application/wasm' };
+(async () => {
+  for (let attempt = 0; ; attempt++) {
+    try {
+      for (const [path, type] of Object.entries(expect)) {
+        const response = await fetch(url + path);
+        const got = response.headers.get('content-type') ?? '';
+        if (!response.ok || !got.startsWith(type))
+          throw new Error(`${path}: status ${response.status}, ${got}; expected 200, ${type}`);
+        console.log(`${path}: ${response.status} ${got}`);
+      }
+      return;
+    } catch (error) {
+      if (attempt >= 50) {
+        console.error(`node web/serve.mjs: ${error.message}`);
+        process.exit(1);
+      }
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+  }
+})();
+EOF
+    }
+
+    step "tools/run.sh, until the window is up and 3 s later" window
+    step "quorrin-calc 100 41 from that build" five_lines build/release/app/quorrin-calc
+    step "the README's Installing commands" installing
+    step "tools/screenshot.sh" tools/screenshot.sh
+    step "the normal build and its tests (CTest)" normal_tests
+    step "tools/build-web.sh and node web/serve.mjs build/web 8080" web
+    [[ $all == --all ]] || return 0
+    step "tools/test.sh (QUORRIN_SKIP_CLEAN_INSTALL=1)" env QUORRIN_SKIP_CLEAN_INSTALL=1 tools/test.sh
+    step "the quick bench/run trial" env QUORRIN_BENCH_RUNS=3 QUORRIN_BENCH_IDLE_RUNS=1 \
+        QUORRIN_BENCH_IDLE_SECONDS=5 QUORRIN_BENCH_PASTE_RUNS=1 bench/run
+}
+
+if [[ ${1:-} == --inside ]]; then
+    cd /root/quorrin
+    inside "$2" "${3:-}"
+    exit
+fi
+
+if [[ $(id -u) -ne 0 ]]; then
+    exec sudo "$0" "$@"
+fi
+all=${1:-}
+[[ -z $all || $all == --all ]] || { echo "usage: tools/check-fresh-machine.sh [--all]" >&2; exit 2; }
+started=$(date +%s)
+repo=$(git -C "$(dirname "$0")/.." rev-parse --show-toplevel)
+head=$(git -C "$repo" rev-parse HEAD)
+script=$(realpath "$0")
+cache=/var/cache/apt/archives
+
+work=$(mktemp -d)
+xvfb_pid=
+cleanup() {
+    if [[ -n $xvfb_pid ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+    # mmdebstrap unmounts what it mounted, unless it was stopped: never
+    # delete through a mount into this machine's /dev, /proc or /sys.
+    awk -v root="$work/" 'index($2, root) == 1 { print $2 }' /proc/self/mounts | sort -r |
+        while read -r mount; do umount --lazy "$mount" || true; done
+    rm -rf --one-file-system "$work"
+}
+trap cleanup EXIT
+trap 'exit 143' TERM INT HUP
+
+# The window draws on an Xvfb outside the new system; the chroot reaches it
+# through the abstract socket, which a chroot shares with this machine.
+exec {display_fd}<> <(:)
+Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+read -r -t 30 display <&"$display_fd" || { cat "$work/xvfb.log"; echo "FAIL: Xvfb did not start" >&2; exit 1; }
+
+# The package archive this machine uses: its enabled apt sources.
+sources=()
+for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
+    [[ -s $file ]] && sources+=("$file")
+done
+
+# Hooks run under sh on this machine, with the new system's root as $1. The
+# apt cache is shared by hard links (copies across file systems): apt only
+# adds whole files to it and never changes one.
+link_debs() { # FROM TO
+    echo "find $1 -maxdepth 1 -name '*.deb' -exec cp -al -n -t $2 {} + 2>/dev/null ||" \
+        "find $1 -maxdepth 1 -name '*.deb' -exec cp -a -n -t $2 {} +"
+}
+mkdir -p "$cache"
+echo "== a fresh Debian 12 with a clone of $head"
+mmdebstrap --quiet --variant=apt --mode=root --format=directory --include=git \
+    --skip=essential/unlink --dpkgopt=force-unsafe-io \
+    --setup-hook="mkdir -p \"\$1$cache\"; $(link_debs "$cache" "\"\$1$cache\"")" \
+    --customize-hook="mkdir -p \"\$1/usr/local/share/ca-certificates\"" \
+    --customize-hook="find /usr/local/share/ca-certificates -name '*.crt' -exec cp -t \"\$1/usr/local/share/ca-certificates\" {} +" \
+    --customize-hook="git clone --quiet --no-checkout '$repo' \"\$1/root/quorrin\"" \
+    --customize-hook="chroot \"\$1\" git -C /root/quorrin checkout --quiet --detach $head" \
+    --customize-hook="upload '$script' /root/check-fresh-machine.sh" \
+    --customize-hook="chroot \"\$1\" env -i HOME=/root LANG=C.UTF-8 TERM=dumb \
+        PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+        bash /root/check-fresh-machine.sh --inside $display $all || touch \"\$1/root/failed\"" \
+    --customize-hook="$(link_debs "\"\$1$cache\"" "$cache")" \
+    bookworm "$work/root" "${sources[@]}"
+
+if [[ -e $work/root/root/failed ]]; then
+    echo "FAIL: the README's commands do not work on a fresh Debian 12 (above: the step, and the end of its log)" >&2
+    exit 1
+fi
+echo "== the README's commands work on a fresh Debian 12: passed in $(($(date +%s) - started)) s"
