@@ -233,8 +233,8 @@ const std::array<Words, kFigureCount> &figureWords()
 // The number as the lines write it (ASCII: digits, sign, ".", "e").
 void appendNumber(std::string &out, double value)
 {
-    for (const char16_t c : quorrin::FormatNumber(value))
-        out.push_back(static_cast<char>(c));
+    std::array<char, quorrin::kNumberTextSize> text{};
+    out.append(text.data(), quorrin::WriteNumber(value, text.data()));
 }
 
 void appendJsonString(std::string &out, std::string_view utf8)

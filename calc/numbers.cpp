@@ -11,6 +11,7 @@
 #include <array>
 #include <cassert>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -18,8 +19,7 @@
 namespace quorrin {
 namespace {
 
-// The longest number written, such as "-1.23456789012345e-308", takes 22 characters.
-constexpr size_t kFormatBufferSize = 32;
+constexpr size_t kFormatBufferSize = kNumberTextSize;
 constexpr char16_t kFirstNonAscii = 0x80;
 constexpr char16_t kIdeographicFullStop = 0x3002; // 。
 constexpr char16_t kMinusSign = 0x2212; // −
@@ -125,6 +125,109 @@ bool toCanonicalAscii(std::u16string_view text, char16_t decimalSeparator, Ascii
     return i == n;
 }
 
+constexpr int kSignificantDigits = 15;
+// printf's %g writes the exponent form below this decimal exponent, and from kSignificantDigits on.
+constexpr int kLowestFixedExponent = -4;
+constexpr std::uint64_t kDecimalBase = 10;
+
+int digitCount(std::uint64_t n)
+{
+    int count = 1;
+    while (n >= kDecimalBase) {
+        n /= kDecimalBase;
+        ++count;
+    }
+    return count;
+}
+
+// Writes `value` (finite, not -0) as printf("%.15g") does, with "." as the
+// decimal point, and returns the end; `out` has room for kFormatBufferSize
+// characters.
+//
+// The shortest digits that read back as a normal value (Dragonbox) are,
+// when there are at most 15 of them, also the value rounded to 15
+// significant digits: half a unit in the last place of a normal double is
+// less than half a unit in the 15th digit, so no other 15-digit decimal lies
+// nearer. (A subnormal has fewer bits, so that does not hold.) %g's text is
+// laid out from them directly, several times faster than rounding the exact
+// binary value; longer ones go through {fmt}'s exact rounding. The compiled
+// format never touches std::locale, which keeps the WebAssembly build small.
+char *writeGeneral(double value, char *out)
+{
+    if (value == 0.0) {
+        *out++ = '0';
+        return out;
+    }
+    const auto shortest = fmt::detail::dragonbox::to_decimal(std::fabs(value));
+    std::uint64_t significand = shortest.significand;
+    int exponent = shortest.exponent; // value = ±significand × 10^exponent
+    while (significand % kDecimalBase == 0) {
+        significand /= kDecimalBase;
+        ++exponent;
+    }
+    int count = digitCount(significand);
+    if (count > kSignificantDigits && std::isnormal(value)) {
+        // 16 or 17 digits: rounding them to 15 rounds the value the same way
+        // unless the value lies within its half-ulp, under 1.12 units of the
+        // 16th digit, of the midpoint between two 15-digit decimals.
+        std::uint64_t scale = 1;
+        for (int i = kSignificantDigits; i < count; ++i)
+            scale *= kDecimalBase;
+        const std::uint64_t dropped = significand % scale;
+        const std::uint64_t half = scale / 2;
+        const std::uint64_t margin = scale / kDecimalBase * 2; // 2 units of the 16th digit
+        if (dropped + margin <= half || dropped >= half + margin) {
+            significand = significand / scale + (dropped > half ? 1 : 0);
+            exponent += count - kSignificantDigits;
+            while (significand % kDecimalBase == 0) { // also a carry to 10^15
+                significand /= kDecimalBase;
+                ++exponent;
+            }
+            count = digitCount(significand);
+        }
+    }
+    if (count > kSignificantDigits || !std::isnormal(value)) {
+        const auto result = fmt::format_to_n(out, kFormatBufferSize, FMT_COMPILE("{:.15g}"), value);
+        assert(result.size <= kFormatBufferSize);
+        return result.out;
+    }
+    std::array<char, kSignificantDigits> text{};
+    for (int i = count - 1; i >= 0; --i) {
+        text.at(static_cast<size_t>(i)) = static_cast<char>('0' + significand % kDecimalBase);
+        significand /= kDecimalBase;
+    }
+    const auto digit = [&](int i) { return text.at(static_cast<size_t>(i)); };
+    const int decimalExponent = exponent + count - 1; // of the first digit
+    if (value < 0)
+        *out++ = '-';
+    if (decimalExponent < kLowestFixedExponent || decimalExponent >= kSignificantDigits) {
+        *out++ = digit(0);
+        if (count > 1) {
+            *out++ = '.';
+            for (int i = 1; i < count; ++i)
+                *out++ = digit(i);
+        }
+        const auto result =
+            fmt::format_to_n(out, kFormatBufferSize, FMT_COMPILE("e{:+03d}"), decimalExponent);
+        return result.out;
+    }
+    if (decimalExponent < 0) {
+        *out++ = '0';
+        *out++ = '.';
+        for (int i = decimalExponent + 1; i < 0; ++i)
+            *out++ = '0';
+        for (int i = 0; i < count; ++i)
+            *out++ = digit(i);
+        return out;
+    }
+    for (int i = 0; i <= decimalExponent || i < count; ++i) {
+        if (i == decimalExponent + 1)
+            *out++ = '.';
+        *out++ = i < count ? digit(i) : '0';
+    }
+    return out;
+}
+
 } // namespace
 
 double ParseNumber(std::u16string_view text, char16_t decimalSeparator)
@@ -163,6 +266,13 @@ double ParseNumber(std::u16string_view text, char16_t decimalSeparator)
     return value;
 }
 
+char *WriteNumber(double value, char *out)
+{
+    if (value == 0.0)
+        value = 0.0; // drops the sign of a negative zero
+    return writeGeneral(value, out);
+}
+
 std::u16string FormatNumber(double value)
 {
     return FormatNumberBetween({}, value, {});
@@ -170,15 +280,9 @@ std::u16string FormatNumber(double value)
 
 std::u16string FormatNumberBetween(std::u16string_view prefix, double value, std::u16string_view suffix)
 {
-    if (value == 0.0)
-        value = 0.0; // drops the sign of a negative zero
-    // The compiled format never touches std::locale, which keeps the
-    // WebAssembly build small; its digits are those of printf("%.15g").
     std::array<char, kFormatBufferSize> digits{};
-    const auto result = fmt::format_to_n(digits.data(), digits.size(), FMT_COMPILE("{:.15g}"), value);
-    assert(result.size <= digits.size());
     const char *begin = digits.data();
-    const char *end = result.out;
+    const char *end = WriteNumber(value, digits.data());
 
     std::u16string text;
     text.reserve(prefix.size() + static_cast<size_t>(end - begin) + suffix.size());
