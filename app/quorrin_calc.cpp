@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,34 +68,45 @@ constexpr std::array<std::string_view, kFigureCount> kFigureNames{
     "true_field_deg",
 };
 
+// UTF-8 and UTF-16, for the batch rows and the output.
 constexpr char32_t kReplacementCharacter = 0xFFFD;
+constexpr char32_t kHighSurrogateFirst = 0xD800;
+constexpr char32_t kLowSurrogateFirst = 0xDC00;
+constexpr char32_t kSurrogateLast = 0xDFFF;
+constexpr unsigned kSurrogateBits = 10; // each surrogate carries as many bits
+constexpr char32_t kSurrogateMask = 0x3FF;
+constexpr char32_t kSupplementaryFirst = 0x10000;
+constexpr char32_t kLastCodePoint = 0x10FFFF;
+constexpr unsigned kContinuationBits = 6;
+constexpr char32_t kContinuationMask = 0x3F;
+constexpr unsigned kContinuationTag = 0x80;
+constexpr unsigned kContinuationTagMask = 0xC0;
+constexpr std::size_t kLongestForm = 4;
+// By length of the form (1 to 4 bytes): the lead byte's tag, the bits of the
+// lead byte that are not the tag, and the first code point that needs it.
+constexpr std::array<unsigned, kLongestForm + 1> kLeadTag{0, 0x00, 0xC0, 0xE0, 0xF0};
+constexpr std::array<unsigned, kLongestForm + 1> kLeadTagMask{0, 0x80, 0xE0, 0xF0, 0xF8};
+constexpr std::array<char32_t, kLongestForm + 1> kFirstOfLength{0, 0x00, 0x80, 0x800, 0x10000};
 
-void appendUtf8(std::string &out, char32_t c)
+bool isSurrogate(char32_t c)
 {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
+    return c >= kHighSurrogateFirst && c <= kSurrogateLast;
 }
 
 bool isHighSurrogate(char32_t c)
 {
-    return c >= 0xD800 && c <= 0xDBFF;
+    return c >= kHighSurrogateFirst && c < kLowSurrogateFirst;
 }
-bool isLowSurrogate(char32_t c)
+
+void appendUtf8(std::string &out, char32_t c)
 {
-    return c >= 0xDC00 && c <= 0xDFFF;
+    std::size_t length = 1;
+    while (length < kLongestForm && c >= kFirstOfLength.at(length + 1))
+        ++length;
+    const auto shift = [](std::size_t bytes) { return static_cast<unsigned>(bytes) * kContinuationBits; };
+    out.push_back(static_cast<char>(kLeadTag.at(length) | (c >> shift(length - 1))));
+    for (std::size_t k = length - 1; k > 0; --k)
+        out.push_back(static_cast<char>(kContinuationTag | ((c >> shift(k - 1)) & kContinuationMask)));
 }
 
 // A lone surrogate, which an argument in a broken encoding can bring, becomes U+FFFD.
@@ -102,11 +114,14 @@ void appendUtf8(std::string &out, std::u16string_view text)
 {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char32_t c = text[i];
-        if (isHighSurrogate(c) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
-            appendUtf8(out, 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00));
-        } else {
-            appendUtf8(out, isHighSurrogate(c) || isLowSurrogate(c) ? kReplacementCharacter : c);
-        }
+        const bool pair = isHighSurrogate(c) && i + 1 < text.size() && isSurrogate(text[i + 1]) &&
+            !isHighSurrogate(text[i + 1]);
+        if (pair)
+            appendUtf8(out,
+                       kSupplementaryFirst + ((c - kHighSurrogateFirst) << kSurrogateBits) +
+                           (text[++i] - kLowSurrogateFirst));
+        else
+            appendUtf8(out, isSurrogate(c) ? kReplacementCharacter : c);
     }
 }
 
@@ -117,47 +132,39 @@ std::string toUtf8(std::u16string_view text)
     return out;
 }
 
+void appendUtf16(std::u16string &out, char32_t c)
+{
+    if (c < kSupplementaryFirst) {
+        out.push_back(static_cast<char16_t>(c));
+        return;
+    }
+    c -= kSupplementaryFirst;
+    out.push_back(static_cast<char16_t>(kHighSurrogateFirst + (c >> kSurrogateBits)));
+    out.push_back(static_cast<char16_t>(kLowSurrogateFirst + (c & kSurrogateMask)));
+}
+
 // Decodes strict UTF-8 (no overlong forms, no surrogates) into `out`;
 // returns false, with `out` undefined, for anything else.
 bool decodeUtf8(std::string_view text, std::u16string &out)
 {
     out.clear();
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
     for (std::size_t i = 0; i < text.size();) {
-        const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
         const unsigned lead = byte(i);
-        if (lead < 0x80) {
-            out.push_back(static_cast<char16_t>(lead));
-            ++i;
-            continue;
-        }
-        std::size_t length = 0;
-        char32_t c = 0;
-        char32_t least = 0;
-        if ((lead & 0xE0) == 0xC0) {
-            length = 2, c = lead & 0x1F, least = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            length = 3, c = lead & 0x0F, least = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            length = 4, c = lead & 0x07, least = 0x10000;
-        } else {
+        std::size_t length = 1;
+        while (length <= kLongestForm && (lead & kLeadTagMask.at(length)) != kLeadTag.at(length))
+            ++length;
+        if (length > kLongestForm || i + length > text.size())
             return false;
-        }
-        if (i + length > text.size())
-            return false;
+        char32_t c = lead & ~kLeadTagMask.at(length);
         for (std::size_t k = 1; k < length; ++k) {
-            if ((byte(i + k) & 0xC0) != 0x80)
+            if ((byte(i + k) & kContinuationTagMask) != kContinuationTag)
                 return false;
-            c = (c << 6) | (byte(i + k) & 0x3F);
+            c = (c << kContinuationBits) | (byte(i + k) & kContinuationMask);
         }
-        if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        if (c < kFirstOfLength.at(length) || c > kLastCodePoint || isSurrogate(c))
             return false;
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(c));
-        }
+        appendUtf16(out, c);
         i += length;
     }
     return true;
@@ -237,6 +244,9 @@ void appendNumber(std::string &out, double value)
     out.append(text.data(), quorrin::WriteNumber(value, text.data()));
 }
 
+// JSON strings escape the characters below it.
+constexpr unsigned char kFirstPrintable = 0x20;
+
 void appendJsonString(std::string &out, std::string_view utf8)
 {
     out.push_back('"');
@@ -244,7 +254,7 @@ void appendJsonString(std::string &out, std::string_view utf8)
         if (c == '"' || c == '\\') {
             out.push_back('\\');
             out.push_back(c);
-        } else if (static_cast<unsigned char>(c) < 0x20) {
+        } else if (static_cast<unsigned char>(c) < kFirstPrintable) {
             constexpr std::size_t kEscapeSize = 8;
             std::array<char, kEscapeSize> escape{};
             std::snprintf(escape.data(), escape.size(), "\\u%04x", static_cast<unsigned>(c));
@@ -332,9 +342,9 @@ void appendJson(std::string &out, const Row &row)
             appendJsonString(out, line);
         }
     }
-    out.append("],\"error\":");
+    out.append(R"(],"error":)");
     if (!row.problem.empty()) {
-        out.append("{\"figure\":null,\"message\":");
+        out.append(R"({"figure":null,"message":)");
         appendJsonString(out, row.problem);
         out.push_back('}');
     } else if (row.figures.failed < kFigureCount) {
@@ -448,7 +458,6 @@ public:
             appendCsvHeader(m_out);
         std::vector<char> buffer(kReadBufferSize);
         std::size_t held = 0;
-        bool skipping = false; // inside a row too long to keep
         while (true) {
             // What is computed is shown before the program waits for more.
             if (!flush())
@@ -463,30 +472,19 @@ public:
             if (got == 0)
                 break;
             const std::size_t end = held + static_cast<std::size_t>(got);
-            std::size_t start = 0;
-            for (std::size_t i = held; i < end; ++i) {
-                if (buffer[i] != '\n')
-                    continue;
-                if (skipping)
-                    skipping = false;
-                else if (i - start > kMaxRowBytes)
-                    tooLong();
-                else
-                    row(std::string_view(buffer.data() + start, i - start));
-                start = i + 1;
-            }
+            const std::size_t start = takeRows(buffer, held, end);
             held = end - start;
-            if (skipping) {
+            if (m_skipping) {
                 held = 0;
             } else if (held > kMaxRowBytes) {
                 tooLong();
-                skipping = true;
+                m_skipping = true;
                 held = 0;
             } else {
                 std::memmove(buffer.data(), buffer.data() + start, held);
             }
         }
-        if (held > 0 && !skipping)
+        if (held > 0 && !m_skipping)
             row(std::string_view(buffer.data(), held)); // the last row, without a line break
         if (!flush() || std::fflush(stdout) != 0)
             return writeFailure();
@@ -494,6 +492,25 @@ public:
     }
 
 private:
+    // Hands over every complete row of buffer[0, end), the line breaks being
+    // after `from`, and returns where the unfinished row begins.
+    std::size_t takeRows(const std::vector<char> &buffer, std::size_t from, std::size_t end)
+    {
+        std::size_t start = 0;
+        for (std::size_t i = from; i < end; ++i) {
+            if (buffer[i] != '\n')
+                continue;
+            if (m_skipping)
+                m_skipping = false;
+            else if (i - start > kMaxRowBytes)
+                tooLong();
+            else
+                row(std::string_view(buffer.data() + start, i - start));
+            start = i + 1;
+        }
+        return start;
+    }
+
     void row(std::string_view text)
     {
         ++m_line;
@@ -564,6 +581,7 @@ private:
     std::size_t m_line = 0;
     bool m_anyFailed = false;
     bool m_writeFailed = false;
+    bool m_skipping = false; // inside a row too long to keep
 };
 
 void printLine(std::string_view utf8, FILE *stream)
@@ -634,14 +652,17 @@ struct Options
 // The options may stand anywhere before "--"; every other argument is an
 // operand as it is given, so that "-5" is a number. Returns nothing for a
 // usage error.
-std::optional<Options> parseArguments(int argc, char *argv[])
+std::optional<Options> parseArguments(std::span<char *const> arguments)
 {
     Options options;
     bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = argv[i];
-        if (optionsEnded) {
-            options.operands.push_back(QString::fromLocal8Bit(argv[i]));
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        const std::string_view argument = arguments[i];
+        const bool option = !optionsEnded &&
+            (argument == "--" || argument == "--more" || argument == "--json" || argument == "--batch" ||
+             argument == "--field");
+        if (!option) {
+            options.operands.push_back(QString::fromLocal8Bit(arguments[i]));
         } else if (argument == "--") {
             optionsEnded = true;
         } else if (argument == "--more") {
@@ -650,13 +671,11 @@ std::optional<Options> parseArguments(int argc, char *argv[])
             options.json = true;
         } else if (argument == "--batch") {
             options.batch = true;
-        } else if (argument == "--field") {
-            if (i + 1 == argc || options.apparentField)
+        } else { // --field
+            if (i + 1 == arguments.size() || options.apparentField)
                 return std::nullopt;
-            options.apparentField = QString::fromLocal8Bit(argv[++i]);
+            options.apparentField = QString::fromLocal8Bit(arguments[++i]);
             options.more = true;
-        } else {
-            options.operands.push_back(QString::fromLocal8Bit(argv[i]));
         }
     }
     // A table brings its own apparent fields.
@@ -678,7 +697,7 @@ int main(int argc, char *argv[])
         std::fputs("quorrin-calc " QUORRIN_VERSION "\n", stdout);
         return 0;
     }
-    const std::optional<Options> options = parseArguments(argc, argv);
+    const std::optional<Options> options = parseArguments({argv, static_cast<std::size_t>(argc)});
     if (!options) {
         std::fputs(kUsage, stderr);
         return kUsageStatus;

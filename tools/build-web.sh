@@ -41,7 +41,7 @@ rm -rf "$out"
 mkdir -p "$out"
 em++ "${flags[@]}" "${sources[@]}" -o "$out/quorrin.js" \
     -sENVIRONMENT=web -sMODULARIZE -sEXPORT_NAME=createQuorrin -sFILESYSTEM=0 \
-    -sDYNAMIC_EXECUTION=0 -sEXPORTED_FUNCTIONS=_quorrin_compute,_quorrin_line,_malloc,_free
+    -sDYNAMIC_EXECUTION=0 -sEXPORTED_FUNCTIONS=_quorrin_compute,_quorrin_line,_quorrin_observing,_malloc,_free
 
 cp web/index.html web/style.css web/theme.js web/app.js web/manifest.webmanifest "$out/"
 cp data/icons/hicolor/scalable/apps/org.example.Quorrin.svg "$out/icon.svg"
