@@ -253,7 +253,7 @@ void TestQuorrinCalc::batch_data()
             figures + ",,\n";
     QTest::newRow("a quote in a field")
         << QByteArray("100 41 5\"2\n") << 1
-        << header + "1,100,41,\"5\"\"2\"," + figures + ",,true_field_deg: 请输入正确的数据!\n";
+        << header + R"(1,100,41,"5""2",)" + figures + ",,true_field_deg: 请输入正确的数据!\n";
     QTest::newRow("not UTF-8") << QByteArray("100 \xFF"
                                              "41\n")
                                << 1 << header + "1,,,,,,,,,,,,,the row is not UTF-8\n";
