@@ -11,6 +11,7 @@
 #include <array>
 #include <cassert>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -18,8 +19,7 @@
 namespace quorrin {
 namespace {
 
-// The longest number written, such as "-1.23456789012345e-308", takes 22 characters.
-constexpr size_t kFormatBufferSize = 32;
+constexpr size_t kFormatBufferSize = kNumberTextSize;
 constexpr char16_t kFirstNonAscii = 0x80;
 constexpr char16_t kIdeographicFullStop = 0x3002; // 。
 constexpr char16_t kMinusSign = 0x2212; // −
@@ -125,6 +125,126 @@ bool toCanonicalAscii(std::u16string_view text, char16_t decimalSeparator, Ascii
     return i == n;
 }
 
+constexpr int kSignificantDigits = 15;
+// printf's %g writes the exponent form below this decimal exponent, and from kSignificantDigits on.
+constexpr int kLowestFixedExponent = -4;
+constexpr std::uint64_t kDecimalBase = 10;
+
+// ±significand × 10^exponent, the significand without trailing zeros.
+struct Decimal
+{
+    std::uint64_t significand;
+    int exponent;
+};
+
+int digitCount(std::uint64_t n)
+{
+    int count = 1;
+    while (n >= kDecimalBase) {
+        n /= kDecimalBase;
+        ++count;
+    }
+    return count;
+}
+
+Decimal withoutTrailingZeros(Decimal decimal)
+{
+    while (decimal.significand % kDecimalBase == 0) {
+        decimal.significand /= kDecimalBase;
+        ++decimal.exponent;
+    }
+    return decimal;
+}
+
+// The shortest digits that read back as a normal value (Dragonbox) are,
+// when there are at most 15 of them, also the value rounded to 15
+// significant digits: half a unit in the last place of a normal double is
+// less than half a unit in the 15th digit, so no other 15-digit decimal lies
+// nearer. (A subnormal has fewer bits, so that does not hold.) 16 or 17
+// digits rounded to 15 round the value the same way unless the value lies
+// within its half-ulp, under 1.12 units of the 16th digit, of the midpoint
+// between two 15-digit decimals. Returns nothing for those and for
+// subnormals: only the exact binary value can decide.
+std::optional<Decimal> roundedFromShortest(double value)
+{
+    if (!std::isnormal(value))
+        return std::nullopt;
+    const auto shortest = fmt::detail::dragonbox::to_decimal(std::fabs(value));
+    Decimal decimal = withoutTrailingZeros({shortest.significand, shortest.exponent});
+    const int count = digitCount(decimal.significand);
+    if (count <= kSignificantDigits)
+        return decimal;
+    std::uint64_t scale = 1;
+    for (int i = kSignificantDigits; i < count; ++i)
+        scale *= kDecimalBase;
+    const std::uint64_t dropped = decimal.significand % scale;
+    const std::uint64_t half = scale / 2;
+    const std::uint64_t margin = scale / kDecimalBase * 2; // 2 units of the 16th digit
+    if (dropped + margin > half && dropped < half + margin)
+        return std::nullopt;
+    decimal.significand = decimal.significand / scale + (dropped > half ? 1 : 0);
+    decimal.exponent += count - kSignificantDigits;
+    return withoutTrailingZeros(decimal); // also a carry to 10^15
+}
+
+// Lays out at most 15 digits as %g does: the exponent form for very large
+// and very small numbers, else the plain form, no trailing zeros after the point.
+char *layOutGeneral(bool negative, Decimal decimal, char *out)
+{
+    const int count = digitCount(decimal.significand);
+    std::array<char, kSignificantDigits> text{};
+    for (int i = count - 1; i >= 0; --i) {
+        text.at(static_cast<size_t>(i)) = static_cast<char>('0' + decimal.significand % kDecimalBase);
+        decimal.significand /= kDecimalBase;
+    }
+    const auto digit = [&](int i) { return text.at(static_cast<size_t>(i)); };
+    const int firstExponent = decimal.exponent + count - 1; // of the first digit
+    if (negative)
+        *out++ = '-';
+    if (firstExponent < kLowestFixedExponent || firstExponent >= kSignificantDigits) {
+        *out++ = digit(0);
+        if (count > 1)
+            *out++ = '.';
+        for (int i = 1; i < count; ++i)
+            *out++ = digit(i);
+        return fmt::format_to_n(out, kFormatBufferSize, FMT_COMPILE("e{:+03d}"), firstExponent).out;
+    }
+    if (firstExponent < 0) {
+        *out++ = '0';
+        *out++ = '.';
+        for (int i = firstExponent + 1; i < 0; ++i)
+            *out++ = '0';
+        for (int i = 0; i < count; ++i)
+            *out++ = digit(i);
+        return out;
+    }
+    for (int i = 0; i <= firstExponent || i < count; ++i) {
+        if (i == firstExponent + 1)
+            *out++ = '.';
+        *out++ = i < count ? digit(i) : '0';
+    }
+    return out;
+}
+
+// Writes `value` (finite, not -0) as printf("%.15g") does, with "." as the
+// decimal point, and returns the end; `out` has room for kFormatBufferSize
+// characters. Laid out from the shortest digits when they settle the
+// rounding, several times faster than rounding the exact binary value, as
+// {fmt} does otherwise. The compiled format never touches std::locale, which
+// keeps the WebAssembly build small.
+char *writeGeneral(double value, char *out)
+{
+    if (value == 0.0) {
+        *out++ = '0';
+        return out;
+    }
+    if (const std::optional<Decimal> decimal = roundedFromShortest(value))
+        return layOutGeneral(value < 0, *decimal, out);
+    const auto result = fmt::format_to_n(out, kFormatBufferSize, FMT_COMPILE("{:.15g}"), value);
+    assert(result.size <= kFormatBufferSize);
+    return result.out;
+}
+
 } // namespace
 
 double ParseNumber(std::u16string_view text, char16_t decimalSeparator)
@@ -163,6 +283,13 @@ double ParseNumber(std::u16string_view text, char16_t decimalSeparator)
     return value;
 }
 
+char *WriteNumber(double value, char *out)
+{
+    if (value == 0.0)
+        value = 0.0; // drops the sign of a negative zero
+    return writeGeneral(value, out);
+}
+
 std::u16string FormatNumber(double value)
 {
     return FormatNumberBetween({}, value, {});
@@ -170,15 +297,9 @@ std::u16string FormatNumber(double value)
 
 std::u16string FormatNumberBetween(std::u16string_view prefix, double value, std::u16string_view suffix)
 {
-    if (value == 0.0)
-        value = 0.0; // drops the sign of a negative zero
-    // The compiled format never touches std::locale, which keeps the
-    // WebAssembly build small; its digits are those of printf("%.15g").
     std::array<char, kFormatBufferSize> digits{};
-    const auto result = fmt::format_to_n(digits.data(), digits.size(), FMT_COMPILE("{:.15g}"), value);
-    assert(result.size <= digits.size());
     const char *begin = digits.data();
-    const char *end = result.out;
+    const char *end = WriteNumber(value, digits.data());
 
     std::u16string text;
     text.reserve(prefix.size() + static_cast<size_t>(end - begin) + suffix.size());

@@ -5,6 +5,7 @@
 // a locale: the caller passes in its locale's decimal separator.
 #pragma once
 
+#include <cstddef>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -32,6 +33,14 @@ double ParseNumber(std::u16string_view text, char16_t decimalSeparator = u'.');
 // "12.0546218740409", "1.71428571428571e+20"), with "." as the decimal point
 // whatever the locale, and never "-0".
 std::u16string FormatNumber(double value);
+
+// Room for any text FormatNumber writes: the longest, such as
+// "-1.23456789012345e-308", takes 22 characters.
+inline constexpr std::size_t kNumberTextSize = 32;
+
+// FormatNumber's text in ASCII, written to `out`, which has room for
+// kNumberTextSize characters; returns the end. For callers that write bytes.
+char *WriteNumber(double value, char *out);
 
 // prefix + FormatNumber(value) + suffix, built in a single allocation: how
 // every result line is written.

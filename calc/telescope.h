@@ -67,21 +67,35 @@ inline constexpr std::array<ResultLine, 5> kResultLines{{
 // its prefix and suffix. Throws CalculationFailure like the formula.
 std::u16string ComputeResultLine(const ResultLine &line, std::u16string_view text, char16_t decimalSeparator);
 
-// Runs the five lines in order from the two texts and calls
-// onLine(index, line) with each finished line, before the next is begun, so
-// that a caller can show it at once. The first failure ends the run and
-// propagates to the caller as CalculationFailure: the lines handed over
-// before it stand, the later ones are never computed (and a bad
-// magnification is not even read after a failed aperture line).
-template<std::invocable<std::size_t, const std::u16string &> OnLine>
-void RunResultLines(std::u16string_view apertureText, std::u16string_view magnificationText,
-                    char16_t decimalSeparator, OnLine &&onLine)
+// Runs the five formulas in order from the two texts and calls
+// onNumber(index, value) with each result, before the next is begun. The
+// first failure ends the run and propagates to the caller as
+// CalculationFailure: the numbers handed over before it stand, the later
+// ones are never computed (and a bad magnification is not even read after a
+// failed aperture line).
+template<std::invocable<std::size_t, double> OnNumber>
+void RunResultNumbers(std::u16string_view apertureText, std::u16string_view magnificationText,
+                      char16_t decimalSeparator, OnNumber &&onNumber)
 {
     for (std::size_t index = 0; index < kResultLines.size(); ++index) {
         const ResultLine &line = kResultLines[index];
         const std::u16string_view text = line.input == LineInput::Aperture ? apertureText : magnificationText;
-        onLine(index, ComputeResultLine(line, text, decimalSeparator));
+        onNumber(index, line.formula(text, decimalSeparator));
     }
+}
+
+// The same run with each number written between its line's words: calls
+// onLine(index, line) with each finished line, before the next is begun, so
+// that a caller can show it at once. Fails as RunResultNumbers does.
+template<std::invocable<std::size_t, const std::u16string &> OnLine>
+void RunResultLines(std::u16string_view apertureText, std::u16string_view magnificationText,
+                    char16_t decimalSeparator, OnLine &&onLine)
+{
+    RunResultNumbers(apertureText, magnificationText, decimalSeparator,
+                     [&onLine](std::size_t index, double value) {
+                         const ResultLine &line = kResultLines[index];
+                         onLine(index, FormatNumberBetween(line.prefix, value, line.suffix));
+                     });
 }
 
 // The words every failure is reported in, whatever its cause.

@@ -8,8 +8,12 @@
 #include <QLocale>
 #include <QTest>
 
+#include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
+#include <random>
 
 using namespace Qt::StringLiterals;
 using quorrin::CalculationFailure;
@@ -72,6 +76,7 @@ private slots:
 
     void width_fold_matches_qt_for_every_code_unit();
     void blanks_match_qt_for_every_code_unit();
+    void format_rounds_as_printf_near_midpoints();
 };
 
 void TestNumbers::parse_accepts_numbers_data()
@@ -263,6 +268,27 @@ void TestNumbers::blanks_match_qt_for_every_code_unit()
         if (quorrin::IsBlank(c) != QChar(c).isSpace())
             QFAIL(
                 qPrintable(u"U+%1 is a blank to one and not the other"_s.arg(unit, 4, 16, QLatin1Char('0'))));
+    }
+}
+
+// The number form is read off the shortest digits when they settle the
+// rounding to 15 digits, and rounded exactly otherwise. The hard cases lie
+// next to a midpoint between two 15-digit decimals, and among subnormals,
+// whose shortest digits are coarser: C's printf("%.15g") is the reference.
+void TestNumbers::format_rounds_as_printf_near_midpoints()
+{
+    std::mt19937_64 random(1); // the same values every run
+    std::uniform_int_distribution<long long> fifteenDigits(100000000000000LL, 999999999999999LL);
+    std::uniform_int_distribution<int> exponent(-330, 300);
+    for (int i = 0; i < 20000; ++i) {
+        const QByteArray midpoint =
+            QByteArray::number(fifteenDigits(random)) + "5e" + QByteArray::number(exponent(random));
+        double value = std::strtod(midpoint.constData(), nullptr);
+        for (int step = 0; step < 5; ++step, value = std::nextafter(value, 0.0)) {
+            std::array<char, 64> expected{};
+            std::snprintf(expected.data(), expected.size(), "%.15g", value);
+            QCOMPARE(quorrin::FormatNumber(value), QString::fromLatin1(expected.data()).toStdU16String());
+        }
     }
 }
 

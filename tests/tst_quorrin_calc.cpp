@@ -1,7 +1,15 @@
 // SPDX-FileCopyrightText: 2026 The Quorrin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The command-line companion, run as a separate process.
+#include "calc/observing.h"
+#include "calc/telescope.h"
+#include "ui/calctext.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -13,19 +21,62 @@ class TestQuorrinCalc : public QObject
 private slots:
     void run_data();
     void run();
+    void more_data();
+    void more() { run(); }
+    void json_data();
+    void json() { run(); }
     void usage_data();
     void usage();
+    void batch_data();
+    void batch();
+    void batch_agrees_with_single_pairs();
 };
 
-void TestQuorrinCalc::run_data()
+namespace {
+
+struct Output
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Output runCalc(const QStringList &arguments, const QByteArray &input = {})
+{
+    QProcess process;
+    process.start(QStringLiteral(QUORRIN_CALC_PATH), arguments);
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished() || process.exitStatus() != QProcess::NormalExit)
+        return {};
+    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+void addRunColumns()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("err");
+}
+
+// The five lines of 100 mm at 41x, and the observing figures (tst_observing's).
+const QString kFiveLines =
+    u"最大放大倍率=171 倍\n最小放大倍率=16 倍\nQuorrin目视极限星等=12.0546218740409 等\n"
+    u"Quorrin分辨角=1.4 角秒\n照相底片上的一毫米代表天空的 100 角秒\n"_s;
+const QString kThreeFigures = u"出瞳直径=2.4390243902439 毫米\n每毫米口径放大倍率=0.41 倍\n"
+                              u"集光力（相对7毫米瞳孔）=204.081632653061 倍\n"_s;
+const QString kTrueField52 = u"真视场=1.26829268292683 度\n"_s;
+const QString kMessage = u"请输入正确的数据!\n"_s;
+
+} // namespace
+
+void TestQuorrinCalc::run_data()
+{
+    addRunColumns();
 
     // The lines are tst_telescope's figures, recomputed there in higher precision.
-    const QString message = u"请输入正确的数据!\n"_s;
+    const QString &message = kMessage;
     QTest::newRow("success")
         << QStringList{"100", "41"} << 0
         << u"最大放大倍率=171 倍\n最小放大倍率=16 倍\nQuorrin目视极限星等=12.0546218740409 等\n"
@@ -64,13 +115,77 @@ void TestQuorrinCalc::run()
     QFETCH(QString, out);
     QFETCH(QString, err);
 
-    QProcess process;
-    process.start(QStringLiteral(QUORRIN_CALC_PATH), arguments);
-    QVERIFY(process.waitForFinished());
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()), out);
-    QCOMPARE(QString::fromUtf8(process.readAllStandardError()), err);
-    QCOMPARE(process.exitCode(), exitCode);
+    const Output result = runCalc(arguments);
+    QCOMPARE(QString::fromUtf8(result.out), out);
+    QCOMPARE(QString::fromUtf8(result.err), err);
+    QCOMPARE(result.exitCode, exitCode);
+}
+
+void TestQuorrinCalc::more_data()
+{
+    addRunColumns();
+
+    QTest::newRow("--more, field last") << QStringList{"--more", "100", "41", "--field", "52"} << 0
+                                        << kFiveLines + kThreeFigures + kTrueField52 << QString();
+    QTest::newRow("--more without a field: no true field")
+        << QStringList{"--more", "100", "41"} << 0 << kFiveLines + kThreeFigures << QString();
+    QTest::newRow("--field alone means --more") << QStringList{"--field", "52", "100", "41"} << 0
+                                                << kFiveLines + kThreeFigures + kTrueField52 << QString();
+    QTest::newRow("--field takes a negative number, -- ends the options")
+        << QStringList{"--field", "-52", "--", "100", "41"} << 0
+        << kFiveLines + kThreeFigures + u"真视场=-1.26829268292683 度\n"_s << QString();
+    QTest::newRow("after --, --more is a text")
+        << QStringList{"--", "--more", "100"} << 1 << QString() << kMessage;
+    QTest::newRow("the five lines fail first") << QStringList{"--more", "0", "41", "--field", "52"} << 1
+                                               << u"最大放大倍率=0 倍\n最小放大倍率=0 倍\n"_s << kMessage;
+    QTest::newRow("bad field fails last") << QStringList{"--more", "100", "41", "--field", "abc"} << 1
+                                          << kFiveLines + kThreeFigures << kMessage;
+    QTest::newRow("empty field fails last")
+        << QStringList{"--field", "", "100", "41"} << 1 << kFiveLines + kThreeFigures << kMessage;
+}
+
+void TestQuorrinCalc::json_data()
+{
+    addRunColumns();
+
+    const QString lines100 =
+        u"\"最大放大倍率=171 倍\",\"最小放大倍率=16 倍\",\"Quorrin目视极限星等=12.0546218740409 等\","
+        u"\"Quorrin分辨角=1.4 角秒\",\"照相底片上的一毫米代表天空的 100 角秒\",\"出瞳直径=2.4390243902439 "
+        u"毫米\","
+        u"\"每毫米口径放大倍率=0.41 倍\",\"集光力（相对7毫米瞳孔）=204.081632653061 倍\""_s;
+    const QString numbers100 =
+        u"\"max_magnification\":171,\"min_magnification\":16,\"limiting_magnitude\":12.0546218740409,"
+        u"\"resolving_angle_arcsec\":1.4,\"plate_scale_arcsec_per_mm\":100,\"exit_pupil_mm\":2.4390243902439,"
+        u"\"magnification_per_mm\":0.41,\"light_grasp\":204.081632653061,"_s;
+    QTest::newRow("every figure")
+        << QStringList{"--json", "100", "41", "--field", "52"} << 0
+        << u"{\"aperture\":\"100\",\"magnification\":\"41\",\"apparent_field\":\"52\","_s + numbers100 +
+            u"\"true_field_deg\":1.26829268292683,\"lines\":["_s + lines100 +
+            u",\"真视场=1.26829268292683 度\"],\"error\":null}\n"_s
+        << QString();
+    QTest::newRow("no field: no true field")
+        << QStringList{"--json", "100", "41"} << 0
+        << u"{\"aperture\":\"100\",\"magnification\":\"41\",\"apparent_field\":null,"_s + numbers100 +
+            u"\"true_field_deg\":null,\"lines\":["_s + lines100 + u"],\"error\":null}\n"_s
+        << QString();
+    QTest::newRow("a failure names its figure")
+        << QStringList{"--json", "--", "0", "41"} << 1
+        << u"{\"aperture\":\"0\",\"magnification\":\"41\",\"apparent_field\":null,\"max_magnification\":0,"
+           u"\"min_magnification\":0,\"limiting_magnitude\":null,\"resolving_angle_arcsec\":null,"
+           u"\"plate_scale_arcsec_per_mm\":null,\"exit_pupil_mm\":null,\"magnification_per_mm\":null,"
+           u"\"light_grasp\":null,\"true_field_deg\":null,\"lines\":[\"最大放大倍率=0 倍\",\"最小放大倍率=0 "
+           u"倍\"],"
+           u"\"error\":{\"figure\":\"limiting_magnitude\",\"message\":\"请输入正确的数据!\"}}\n"_s
+        << kMessage;
+    QTest::newRow("texts are escaped")
+        << QStringList{"--json", "1\"\\", "41"} << 1
+        << u"{\"aperture\":\"1\\\"\\\\\",\"magnification\":\"41\",\"apparent_field\":null,\"max_"
+           u"magnification\":null,"
+           u"\"min_magnification\":null,\"limiting_magnitude\":null,\"resolving_angle_arcsec\":null,"
+           u"\"plate_scale_arcsec_per_mm\":null,\"exit_pupil_mm\":null,\"magnification_per_mm\":null,"
+           u"\"light_grasp\":null,\"true_field_deg\":null,\"lines\":[],"
+           u"\"error\":{\"figure\":\"max_magnification\",\"message\":\"请输入正确的数据!\"}}\n"_s
+        << kMessage;
 }
 
 void TestQuorrinCalc::usage_data()
@@ -87,6 +202,10 @@ void TestQuorrinCalc::usage_data()
     QTest::newRow("-- and one number") << QStringList{"--", "100"} << 2 << false;
     QTest::newRow("-- and three numbers") << QStringList{"--", "100", "41", "1"} << 2 << false;
     QTest::newRow("--version with a number") << QStringList{"--version", "1", "2"} << 2 << false;
+    QTest::newRow("--field without its value") << QStringList{"100", "41", "--field"} << 2 << false;
+    QTest::newRow("--field twice") << QStringList{"--field", "1", "--field", "2", "100", "41"} << 2 << false;
+    QTest::newRow("--batch with numbers") << QStringList{"--batch", "100", "41"} << 2 << false;
+    QTest::newRow("--batch with a field") << QStringList{"--batch", "--field", "52"} << 2 << false;
 }
 
 void TestQuorrinCalc::usage()
@@ -95,14 +214,168 @@ void TestQuorrinCalc::usage()
     QFETCH(int, exitCode);
     QFETCH(bool, onStandardOutput);
 
-    QProcess process;
-    process.start(QStringLiteral(QUORRIN_CALC_PATH), arguments);
-    QVERIFY(process.waitForFinished());
-    const QByteArray out = process.readAllStandardOutput();
-    const QByteArray err = process.readAllStandardError();
-    QCOMPARE(process.exitCode(), exitCode);
-    QVERIFY((onStandardOutput ? out : err).startsWith("Usage: quorrin-calc [--] APERTURE MAGNIFICATION"));
-    QVERIFY((onStandardOutput ? err : out).isEmpty());
+    const Output result = runCalc(arguments);
+    QCOMPARE(result.exitCode, exitCode);
+    QVERIFY((onStandardOutput ? result.out : result.err).startsWith("Usage: quorrin-calc ["));
+    QVERIFY((onStandardOutput ? result.err : result.out).isEmpty());
+}
+
+// How rows are read and written; what they compute is the business of
+// batch_agrees_with_single_pairs.
+void TestQuorrinCalc::batch_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("csv");
+
+    const QByteArray header =
+        "line,aperture,magnification,apparent_field,max_magnification,min_magnification,"
+        "limiting_magnitude,resolving_angle_arcsec,plate_scale_arcsec_per_mm,exit_pupil_mm,"
+        "magnification_per_mm,light_grasp,true_field_deg,error\n";
+    const QByteArray figures = "171,16,12.0546218740409,1.4,100,2.4390243902439,0.41,204.081632653061";
+    QTest::newRow("no rows: the header alone") << QByteArray() << 0 << header;
+    QTest::newRow("blank lines are no rows but are counted, last row without a line break")
+        << QByteArray("\n  \t\n100 41") << 0 << header + "3,100,41,," + figures + ",,\n";
+    QTest::newRow("CRLF, byte order mark, blanks and commas mixed")
+        << QByteArray("\xEF\xBB\xBF"
+                      "100 ,\t41, 52\r\n")
+        << 0 << header + "1,100,41,52," + figures + ",1.26829268292683,\n";
+    QTest::newRow("commas alone") << QByteArray("100,41,52\n") << 0
+                                  << header + "1,100,41,52," + figures + ",1.26829268292683,\n";
+    QTest::newRow("empty field between two commas") << QByteArray("100,,41\n") << 1
+                                                    << header +
+            "1,100,,41,171,16,12.0546218740409,1.4,,,,,,plate_scale_arcsec_per_mm: 请输入正确的数据!\n";
+    QTest::newRow("wrong number of fields, and the run goes on") << QByteArray("100\n1 2 3 4\n100 41\n") << 1
+                                                                 << header +
+            "1,,,,,,,,,,,,,\"expected APERTURE MAGNIFICATION [FIELD], found 1 field\"\n"
+            "2,,,,,,,,,,,,,\"expected APERTURE MAGNIFICATION [FIELD], found 4 fields\"\n"
+            "3,100,41,," +
+            figures + ",,\n";
+    QTest::newRow("a quote in a field")
+        << QByteArray("100 41 5\"2\n") << 1
+        << header + R"(1,100,41,"5""2",)" + figures + ",,true_field_deg: 请输入正确的数据!\n";
+    QTest::newRow("not UTF-8") << QByteArray("100 \xFF"
+                                             "41\n")
+                               << 1 << header + "1,,,,,,,,,,,,,the row is not UTF-8\n";
+    QTest::newRow("a row too long is skipped unread")
+        << QByteArray(5000, '1') + "\n100 41\n"
+        << 1 << header + "1,,,,,,,,,,,,,the row is longer than 4096 bytes\n2,100,41,," + figures + ",,\n";
+    QTest::newRow("a row longer than a read, at the end")
+        << QByteArray("100 41\n") + QByteArray(100000, '1') << 1
+        << header + "1,100,41,," + figures + ",,\n2,,,,,,,,,,,,,the row is longer than 4096 bytes\n";
+}
+
+void TestQuorrinCalc::batch()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, csv);
+
+    const Output result = runCalc({"--batch"}, input);
+    QCOMPARE(result.out, csv);
+    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(result.exitCode, exitCode);
+}
+
+namespace {
+
+// One CSV record, as RFC 4180 quotes it.
+QStringList splitCsv(const QString &record)
+{
+    QStringList fields{QString()};
+    bool quoted = false;
+    for (qsizetype i = 0; i < record.size(); ++i) {
+        const QChar c = record[i];
+        if (quoted && c == u'"' && i + 1 < record.size() && record[i + 1] == u'"')
+            fields.last() += record[++i];
+        else if (c == u'"')
+            quoted = !quoted;
+        else if (c == u',' && !quoted)
+            fields << QString();
+        else
+            fields.last() += c;
+    }
+    return fields;
+}
+
+// The words around figure `index`, the five lines' first.
+QString figureLine(qsizetype index, const QString &number)
+{
+    const auto words = [&](const auto &entry) {
+        return quorrin::fromCalcText(entry.prefix) + number + quorrin::fromCalcText(entry.suffix);
+    };
+    constexpr auto lineCount = static_cast<qsizetype>(quorrin::kResultLines.size());
+    return index < lineCount ? words(quorrin::kResultLines.at(index))
+                             : words(quorrin::kObservingFigures.at(index - lineCount));
+}
+
+} // namespace
+
+// Each row of a table with bad rows mixed in gives in the batch's CSV and
+// JSON Lines what the same texts give as arguments: the JSON object of
+// --json, the lines and exit status of --more, and in CSV the same numbers.
+void TestQuorrinCalc::batch_agrees_with_single_pairs()
+{
+    const QStringList rows{
+        u"100 41 52"_s, u"80.5,25"_s, u"  1e160 , 1 , 52"_s, u"1 2 3 4"_s,          u"abc 41"_s,
+        u"100\t41"_s,   u"0 41"_s,    u"-5 41 10"_s,         u"１００ ４１ ５２"_s, u"100 0 52"_s,
+        u"100"_s,       u"2e154 1"_s, u"100 41 abc"_s,       u"1e-300 1e10"_s,      u"100 -41 -52"_s,
+    };
+    const QByteArray input = rows.join(u'\n').toUtf8() + '\n';
+    const Output csv = runCalc({"--batch"}, input);
+    const Output jsonLines = runCalc({"--batch", "--json"}, input);
+    QCOMPARE(csv.exitCode, 1);
+    QCOMPARE(jsonLines.exitCode, 1);
+
+    QStringList csvRecords = QString::fromUtf8(csv.out).split(u'\n');
+    QStringList jsonRecords = QString::fromUtf8(jsonLines.out).split(u'\n');
+    QCOMPARE(csvRecords.takeLast(), QString()); // each record ends in a line break
+    QCOMPARE(jsonRecords.takeLast(), QString());
+    const QStringList header = splitCsv(csvRecords.takeFirst());
+    QCOMPARE(csvRecords.size(), rows.size());
+    QCOMPARE(jsonRecords.size(), rows.size());
+
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QString &row = rows[i];
+        QJsonObject object = QJsonDocument::fromJson(jsonRecords[i].toUtf8()).object();
+        const QStringList cells = splitCsv(csvRecords[i]);
+        QCOMPARE(cells.size(), header.size());
+        QCOMPARE(object.take(u"line"_s).toInteger(), i + 1);
+        QCOMPARE(cells[0], QString::number(i + 1));
+
+        const QStringList fields = row.split(QRegularExpression(u"\\s*,\\s*|\\s+"_s), Qt::SkipEmptyParts);
+        if (fields.size() < 2 || fields.size() > 3) {
+            QVERIFY2(object[u"error"_s][u"figure"_s].isNull(), qPrintable(row));
+            QVERIFY2(cells.last().startsWith(u"expected APERTURE MAGNIFICATION [FIELD]"_s), qPrintable(row));
+            continue;
+        }
+        QStringList arguments{"--json"};
+        if (fields.size() == 3)
+            arguments << "--field" << fields[2];
+        arguments << "--" << fields[0] << fields[1];
+        const Output single = runCalc(arguments);
+        QCOMPARE(QJsonDocument::fromJson(single.out).object(), object);
+        arguments[0] = u"--more"_s;
+        const Output lines = runCalc(arguments);
+        QCOMPARE(QString::fromUtf8(lines.out).split(u'\n', Qt::SkipEmptyParts),
+                 object[u"lines"_s].toVariant().toStringList());
+        QCOMPARE(lines.exitCode, object[u"error"_s].isNull() ? 0 : 1);
+        QCOMPARE(single.exitCode, lines.exitCode);
+
+        // Figure k is CSV column 4 + k, written as its line writes it.
+        QCOMPARE(cells.mid(1, 3), (QStringList{fields[0], fields[1], fields.value(2)}));
+        const QStringList shown = object[u"lines"_s].toVariant().toStringList();
+        qsizetype numbered = 0;
+        for (qsizetype k = 0; k < header.size() - 5; ++k) {
+            const QString &cell = cells[4 + k];
+            QCOMPARE(cell.isEmpty(), object[header[4 + k]].isNull());
+            if (!cell.isEmpty())
+                QCOMPARE(figureLine(k, cell), shown.value(numbered++));
+        }
+        QCOMPARE(numbered, shown.size());
+        const QJsonValue failed = object[u"error"_s][u"figure"_s];
+        QCOMPARE(cells.last(), failed.isString() ? failed.toString() + u": 请输入正确的数据!"_s : QString());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestQuorrinCalc)

@@ -42,7 +42,7 @@ rm -rf "$out"
 mkdir -p "$out"
 em++ "${flags[@]}" "${sources[@]}" -o "$out/quorrin.js" \
     -sENVIRONMENT=web -sMODULARIZE -sEXPORT_NAME=createQuorrin -sFILESYSTEM=0 \
-    -sDYNAMIC_EXECUTION=0 -sEXPORTED_FUNCTIONS=_quorrin_compute,_quorrin_line,_malloc,_free
+    -sDYNAMIC_EXECUTION=0 -sEXPORTED_FUNCTIONS=_quorrin_compute,_quorrin_line,_quorrin_observing,_malloc,_free
 
 # The style sheet and the theme script go into index.html itself (see the script).
 node web/inline-head.mjs web "$out"

@@ -4,12 +4,14 @@
 // The page's way into calc/, compiled to WebAssembly: one press of the compute
 // button runs the five result lines (RunResultLines) and hands each line to
 // the page the moment it exists, as the window writes each field.
+#include "calc/observing.h"
 #include "calc/telescope.h"
 
 #include <emscripten/em_js.h>
 #include <emscripten/em_macros.h>
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +22,13 @@ namespace {
 EM_JS(void, showResultLine, (int index, const char16_t *text, int length), {
     const first = text >> 1;
     Module.onResultLine(index, String.fromCharCode.apply(null, HEAPU16.subarray(first, first + length)));
+});
+
+// Writes observing figure `index` (0 to 3, as in kObservingFigures) into its
+// field, the same way.
+EM_JS(void, showObservingFigure, (int index, const char16_t *text, int length), {
+    const first = text >> 1;
+    Module.onObservingFigure(index, String.fromCharCode.apply(null, HEAPU16.subarray(first, first + length)));
 });
 
 std::u16string_view textAt(const char16_t *text, int length)
@@ -65,4 +74,33 @@ extern "C" EMSCRIPTEN_KEEPALIVE int quorrin_line(int index, const char16_t *text
     } catch (const quorrin::CalculationFailure &) {
         return 0;
     }
+}
+
+// Runs the four observing figures from the aperture, magnification and
+// apparent-field texts (a negative `apparentFieldLength` when no field is
+// given: then there is no true field) and returns how many were shown: 3
+// without a field and 4 with one when all went well, fewer when a figure
+// failed.
+extern "C" EMSCRIPTEN_KEEPALIVE int quorrin_observing(const char16_t *aperture, int apertureLength,
+                                                      const char16_t *magnification, int magnificationLength,
+                                                      const char16_t *apparentField, int apparentFieldLength,
+                                                      int decimalSeparator)
+{
+    quorrin::ObservingTexts texts{textAt(aperture, apertureLength),
+                                  textAt(magnification, magnificationLength), std::nullopt,
+                                  static_cast<char16_t>(decimalSeparator)};
+    if (apparentFieldLength >= 0)
+        texts.apparentField = textAt(apparentField, apparentFieldLength);
+    int shown = 0;
+    try {
+        quorrin::RunObservingFigures(texts, [&shown](std::size_t index, double value) {
+            const std::u16string text =
+                quorrin::FormatObservingFigure(quorrin::kObservingFigures.at(index), value);
+            showObservingFigure(static_cast<int>(index), text.data(), static_cast<int>(text.size()));
+            ++shown;
+        });
+    } catch (const quorrin::CalculationFailure &) {
+        // The figures shown so far stay; the page tells the user.
+    }
+    return shown;
 }

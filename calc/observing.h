@@ -1,0 +1,85 @@
+// SPDX-FileCopyrightText: 2026 The Quorrin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Four observing figures beside the five result lines: the exit pupil, the
+// magnification per millimetre of aperture, the light grasp and, when the
+// eyepiece's apparent field is known, the true field.
+//
+// They follow the five lines' rules (calc/telescope.h): each formula reads
+// its texts and returns a double, its display is the words around the
+// number, held together in kObservingFigures, and any text that is not a
+// number, a division by zero or an overflow throws CalculationFailure.
+// RunObservingFigures is the one way through them, in table order.
+#pragma once
+
+#include "calc/numbers.h"
+
+#include <array>
+#include <concepts>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quorrin {
+
+// What the four figures are computed from: the aperture D in mm, the
+// magnification M and the eyepiece's apparent field A in degrees, which the
+// user may leave out. `decimalSeparator` as in ParseNumber.
+struct ObservingTexts
+{
+    std::u16string_view aperture;
+    std::u16string_view magnification;
+    std::optional<std::u16string_view> apparentField;
+    char16_t decimalSeparator = u'.';
+};
+
+// Exit pupil in mm: D ÷ M.
+double ExitPupil(const ObservingTexts &texts);
+
+// Magnification per millimetre of aperture: M ÷ D, to read against the
+// maximum line's 240 ÷ 140 and the minimum line's 1 ÷ 6.
+double MagnificationPerMm(const ObservingTexts &texts);
+
+// Light grasp against a dark-adapted eye's 7 mm pupil: (D ÷ 7)².
+double LightGrasp(const ObservingTexts &texts);
+
+// True field in degrees: A ÷ M. Fails when there is no A.
+double TrueField(const ObservingTexts &texts);
+
+struct ObservingFigure
+{
+    double (*formula)(const ObservingTexts &texts);
+    bool needsApparentField; // left out, not failed, when A is not given
+    std::u16string_view prefix;
+    std::u16string_view suffix;
+};
+
+inline constexpr std::array<ObservingFigure, 4> kObservingFigures{{
+    {&ExitPupil, false, u"出瞳直径=", u" 毫米"},
+    {&MagnificationPerMm, false, u"每毫米口径放大倍率=", u" 倍"},
+    {&LightGrasp, false, u"集光力（相对7毫米瞳孔）=", u" 倍"},
+    {&TrueField, true, u"真视场=", u" 度"},
+}};
+
+// The figure written between its words, as the result lines are.
+inline std::u16string FormatObservingFigure(const ObservingFigure &figure, double value)
+{
+    return FormatNumberBetween(figure.prefix, value, figure.suffix);
+}
+
+// Computes the figures in table order, leaving out the true field when no
+// apparent field is given, and calls onFigure(index, value) with each before
+// the next is begun. The first failure propagates as CalculationFailure: the
+// figures handed over before it stand, the later ones are never computed.
+template<std::invocable<std::size_t, double> OnFigure>
+void RunObservingFigures(const ObservingTexts &texts, OnFigure &&onFigure)
+{
+    for (std::size_t index = 0; index < kObservingFigures.size(); ++index) {
+        const ObservingFigure &figure = kObservingFigures[index];
+        if (figure.needsApparentField && !texts.apparentField)
+            continue;
+        onFigure(index, figure.formula(texts));
+    }
+}
+
+} // namespace quorrin
