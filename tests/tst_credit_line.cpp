@@ -4,7 +4,7 @@
 // and the home-page link with its pointer, tooltip and browser launch.
 #include "formfixture.h"
 #include "ui/cachedlabel.h"
-#include "ui/face.h"
+#include "ui/linkpointer.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>

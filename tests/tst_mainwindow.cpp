@@ -5,7 +5,7 @@
 #include "formfixture.h"
 #include "ui/groupframe.h"
 #include "ui/inputlimit.h"
-#include "ui/labeltext.h"
+#include "ui/baselinelabel.h"
 #include "ui/layout.h"
 #include "ui/translation.h"
 

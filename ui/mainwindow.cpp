@@ -4,11 +4,11 @@
 
 #include "ui/cachedlabel.h"
 #include "ui/calctext.h"
-#include "ui/face.h"
+#include "ui/linkpointer.h"
 #include "ui/fonts.h"
 #include "ui/groupframe.h"
 #include "ui/inputlimit.h"
-#include "ui/labeltext.h"
+#include "ui/baselinelabel.h"
 #include "ui/linklabel.h"
 
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The Quorrin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/face.h"
+#include "ui/linkpointer.h"
 
 #include <QPixmap>
 #include <QtGlobal>
