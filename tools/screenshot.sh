@@ -32,7 +32,7 @@ xdotool type --window "$window" 100
 xdotool key --window "$window" Tab
 xdotool type --window "$window" 41
 # The compute button's centre, from the window's own table of places.
-read -r x y width height < <(build/release/ui/quorrin-control-rect Command1)
+read -r x y width height < <(build/release/tools/quorrin-control-rect Command1)
 xdotool mousemove --window "$window" $((x + width / 2)) $((y + height / 2)) click 1
 sleep 0.5
 import -window "$window" docs/screenshot.png
