@@ -8,8 +8,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 tools/install-deps.sh xvfb xdotool imagemagick
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORRIN_BUILD_TESTS=OFF
-cmake --build build/release --target quorrin quorrin-control-rect
+cmake --preset release
+cmake --build --preset release --target quorrin quorrin-control-rect
 
 display=:$((90 + RANDOM % 100))
 Xvfb "$display" -screen 0 640x480x24 -nolisten tcp &

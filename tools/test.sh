@@ -26,9 +26,9 @@ step "Licences: every file names its copyright and licence (reuse lint)"
 reuse lint
 
 step "Normal build and tests"
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build/test
-ctest --test-dir build/test --output-on-failure -j "$jobs"
+cmake --preset test
+cmake --build --preset test
+ctest --preset test -j "$jobs"
 
 step "Web edition: build and browser tests"
 tools/test-web.sh build/test
@@ -45,13 +45,12 @@ else
 fi
 
 step "Sanitizer build (clang, ASan + UBSan, fuzz target)"
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-    -DQUORRIN_SANITIZE=ON -DQUORRIN_BUILD_FUZZ=ON
-cmake --build build/asan
+cmake --preset asan
+cmake --build --preset asan
 
 step "Static checks"
 tools/check-static.sh build/asan
 
 step "Tests under the sanitizers, and the fuzzer"
-ctest --test-dir build/asan --output-on-failure -j "$jobs"
+ctest --preset asan -j "$jobs"
 grep -E '^Done [0-9]+ runs' build/asan/fuzz/run/fuzz.log
