@@ -2,14 +2,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/mainwindow.h"
 
+#include "ui/baselinelabel.h"
 #include "ui/cachedlabel.h"
 #include "ui/calctext.h"
-#include "ui/linkpointer.h"
 #include "ui/fonts.h"
 #include "ui/groupframe.h"
 #include "ui/inputlimit.h"
-#include "ui/baselinelabel.h"
 #include "ui/linklabel.h"
+#include "ui/linkpointer.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>
