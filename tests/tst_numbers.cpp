@@ -33,7 +33,7 @@ QString FormatNumberBetween(QStringView prefix, double value, QStringView suffix
         quorrin::FormatNumberBetween(quorrin::toCalcText(prefix), value, quorrin::toCalcText(suffix)));
 }
 
-// What the reading of numbers folded with Qt's Unicode data before it had its own table.
+// Width folding from Qt's Unicode data: the reference that calc/'s own table is checked against.
 char16_t qtWidthFold(char16_t unit)
 {
     const QChar c(unit);
