@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Quorrin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The command-line companion, run as a separate process.
+#include "sharedtable.h"
+
 #include <QProcess>
 #include <QTest>
 
@@ -24,27 +26,20 @@ void TestQuorrinCalc::run_data()
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("err");
 
-    // The lines are tst_telescope's figures, recomputed there in higher precision.
     const QString message = u"请输入正确的数据!\n"_s;
-    QTest::newRow("success")
-        << QStringList{"100", "41"} << 0
-        << u"最大放大倍率=171 倍\n最小放大倍率=16 倍\nQuorrin目视极限星等=12.0546218740409 等\n"
-           u"Quorrin分辨角=1.4 角秒\n照相底片上的一毫米代表天空的 100 角秒\n"_s
-        << QString();
+    // 100 mm at 41x: the shared table's row "typical", one line each.
+    const QStringList typical = quorrin::test::typicalLines();
+    const auto printed = [](const QStringList &lines) { return lines.join(u'\n') + u'\n'; };
+    QTest::newRow("success") << QStringList{"100", "41"} << 0 << printed(typical) << QString();
     QTest::newRow("failure after two lines")
         << QStringList{"0", "41"} << 1 << u"最大放大倍率=0 倍\n最小放大倍率=0 倍\n"_s << message;
     QTest::newRow("negative arguments are numbers")
         << QStringList{"-5", "-41"} << 1 << u"最大放大倍率=-9 倍\n最小放大倍率=-1 倍\n"_s << message;
     QTest::newRow("negative magnification")
         << QStringList{"100", "-41"} << 0
-        << u"最大放大倍率=171 倍\n最小放大倍率=16 倍\nQuorrin目视极限星等="
-           u"12.0546218740409 等\nQuorrin分辨角=1.4 角秒\n照相底片上的一毫米代表天空的 -101 角秒\n"_s
-        << QString();
+        << printed(typical.first(4) << u"照相底片上的一毫米代表天空的 -101 角秒"_s) << QString();
     QTest::newRow("full-width input")
-        << QStringList{u"１００"_s, u"０"_s} << 1
-        << u"最大放大倍率=171 倍\n最小放大倍率=16 倍\nQuorrin目视极限星等=12.0546218740409 等\n"
-           u"Quorrin分辨角=1.4 角秒\n"_s
-        << message;
+        << QStringList{u"１００"_s, u"０"_s} << 1 << printed(typical.first(4)) << message;
     QTest::newRow("bad aperture prints no line") << QStringList{"abc", "41"} << 1 << QString() << message;
     QTest::newRow("--help is not a number when there are two")
         << QStringList{"--help", "41"} << 1 << QString() << message;
