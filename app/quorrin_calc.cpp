@@ -3,7 +3,7 @@
 // quorrin-calc: the five result lines on standard output, for scripts and
 // machines without a display. Usage: quorrin-calc [--] APERTURE MAGNIFICATION
 #include "calc/telescope.h"
-#include "ui/calctext.h"
+#include "calctext/calctext.h"
 
 #include <QLocale>
 #include <QString>

@@ -26,7 +26,7 @@
 #include "calc/ln.h"
 #include "calc/numbers.h"
 #include "calc/telescope.h"
-#include "ui/calctext.h"
+#include "calctext/calctext.h"
 
 #include <mpfr.h>
 

@@ -3,7 +3,7 @@
 // Text <-> number conversions: what reads as a number, and how numbers are written.
 #include "calc/characters.h"
 #include "calc/numbers.h"
-#include "ui/calctext.h"
+#include "calctext/calctext.h"
 
 #include <QLocale>
 #include <QTest>

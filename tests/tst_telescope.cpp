@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The five result lines: order of operations, rounding, and where a run stops.
 #include "calc/telescope.h"
-#include "ui/calctext.h"
+#include "calctext/calctext.h"
 
 #include <QLocale>
 #include <QTest>

@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/mainwindow.h"
 
+#include "calctext/calctext.h"
 #include "ui/baselinelabel.h"
 #include "ui/cachedlabel.h"
-#include "ui/calctext.h"
 #include "ui/fonts.h"
 #include "ui/groupframe.h"
 #include "ui/inputlimit.h"
