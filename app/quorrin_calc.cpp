@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // quorrin-calc: the five result lines on standard output, for scripts and
 // machines without a display. Usage: quorrin-calc [--] APERTURE MAGNIFICATION
-#include "calc/telescope.h"
-#include "calctext/calctext.h"
+#include "calctext.h"
+#include "telescope.h"
 
 #include <QLocale>
 #include <QString>

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Quorrin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "calc/telescope.h"
+#include "telescope.h"
 
-#include "calc/ln.h"
+#include "ln.h"
 
 #include <cmath>
 

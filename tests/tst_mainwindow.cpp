@@ -2,13 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: its controls, places, focus order, fonts, and the compute
 // command driven through real clicks and keys.
+#include "baselinelabel.h"
 #include "formfixture.h"
+#include "groupframe.h"
+#include "inputlimit.h"
+#include "layout.h"
 #include "sharedtable.h"
-#include "ui/baselinelabel.h"
-#include "ui/groupframe.h"
-#include "ui/inputlimit.h"
-#include "ui/layout.h"
-#include "ui/translation.h"
+#include "translation.h"
 
 #include <QAccessible>
 #include <QClipboard>

@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Quorrin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Text <-> number conversions: what reads as a number, and how numbers are written.
-#include "calc/characters.h"
-#include "calc/numbers.h"
-#include "calctext/calctext.h"
+#include "calctext.h"
+#include "characters.h"
+#include "numbers.h"
 
 #include <QLocale>
 #include <QTest>

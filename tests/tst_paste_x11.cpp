@@ -4,8 +4,8 @@
 // selection, as a terminal or an editor would. The size of their text is read
 // without fetching it, and an input field refuses what cannot fit, before Qt
 // would fetch it, and takes what fits as a plain QLineEdit does.
-#include "ui/inputlimit.h"
-#include "ui/selectionsize.h"
+#include "inputlimit.h"
+#include "selectionsize.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Quorrin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The five result lines: order of operations, rounding, and where a run stops.
-#include "calc/telescope.h"
-#include "calctext/calctext.h"
+#include "calctext.h"
+#include "telescope.h"
 
 #include <QLocale>
 #include <QTest>
