@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // quorrin: the telescope calculator's window. It takes no arguments, not even
 // Qt's own (-style, -platform ...).
-#include "ui/fonts.h"
-#include "ui/mainwindow.h"
-#include "ui/translation.h"
+#include "fonts.h"
+#include "mainwindow.h"
+#include "translation.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -24,7 +24,7 @@
 namespace {
 
 // The application icon, as the window shows it (tools/render-icon.sh makes it).
-#include "app/quorrin-icon.xpm"
+#include "quorrin-icon.xpm"
 
 constexpr const char *kNoDisplay =
     "quorrin: cannot open a display; this program needs a graphical desktop.\n";

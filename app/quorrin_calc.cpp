@@ -9,9 +9,9 @@
 // locale's decimal separator. The batch rows go from UTF-8 straight to
 // calc/, and each row is written as soon as it is computed, so that a table
 // of any length runs in the same small memory.
-#include "calc/observing.h"
-#include "calc/telescope.h"
-#include "ui/calctext.h"
+#include "calctext.h"
+#include "observing.h"
+#include "telescope.h"
 
 #include <QLocale>
 #include <QString>

@@ -21,7 +21,7 @@ build=${QUORRIN_BENCH_BUILD_DIR:-build/bench}-batch
 numpy=(/usr/bin/python3 bench/numpy_figures.py)
 
 tools/install-deps.sh python3-numpy time >&2
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORRIN_BUILD_TESTS=OFF >/dev/null
+cmake --preset release -B "$build" >/dev/null
 cmake --build "$build" --target quorrin-calc >&2
 calc=$build/app/quorrin-calc
 

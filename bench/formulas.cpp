@@ -17,8 +17,8 @@
 // BM_Ln and BM_CLibraryLog time the program's correctly rounded logarithm
 // and the C library's log on the same arguments, for information:
 //   ln_ns=... libc_log_ns=... ln_ratio=...
-#include "calc/ln.h"
-#include "calc/telescope.h"
+#include "ln.h"
+#include "telescope.h"
 
 #include <benchmark/benchmark.h>
 #include <fast_float/fast_float.h>

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Quorrin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "calc/characters.h"
+#include "characters.h"
 
 #include <algorithm>
 #include <array>

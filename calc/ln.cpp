@@ -14,9 +14,9 @@
 //
 // Built with -ffp-contract=off: the exact products below (Dekker's, with
 // Veltkamp's splitting) rely on every operation being rounded by itself.
-#include "calc/ln.h"
+#include "ln.h"
 
-#include "calc/ln_table.h"
+#include "ln_table.h"
 
 #include <array>
 #include <bit>

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Quorrin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "calc/numbers.h"
+#include "numbers.h"
 
-#include "calc/characters.h"
+#include "characters.h"
 
 #include <fast_float/fast_float.h>
 #include <fmt/compile.h>

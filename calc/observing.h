@@ -11,7 +11,7 @@
 // RunObservingFigures is the one way through them, in table order.
 #pragma once
 
-#include "calc/numbers.h"
+#include "numbers.h"
 
 #include <array>
 #include <concepts>

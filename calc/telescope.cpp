@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Quorrin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "calc/telescope.h"
+#include "telescope.h"
 
-#include "calc/ln.h"
+#include "ln.h"
 
 #include <cmath>
 
@@ -62,12 +62,12 @@ double LimitingMagnitude(std::u16string_view apertureText, char16_t decimalSepar
     // digit for some apertures, so it stays fixed, and the tests' figures
     // are pinned to it. Ln is correctly rounded, so these digits are the
     // same on every machine.
-    const double a = checked(Ln(ratio));
-    const double b = checked(Ln(10.0));
-    const double c = checked(Ln(kTransmission));
-    const double e = checked(Ln(10.0));
-    const double apertureTerm = checked(checked(checked(a * kMagnitudesPerDecade) / b) + kNakedEyeLimit);
-    const double transmissionTerm = checked(checked(c * kTransmissionTerm) / e);
+    const double lnRatio = checked(Ln(ratio));
+    const double ln10 = checked(Ln(10.0)); // the one divisor of both terms
+    const double lnTransmission = checked(Ln(kTransmission));
+    const double apertureTerm =
+        checked(checked(checked(lnRatio * kMagnitudesPerDecade) / ln10) + kNakedEyeLimit);
+    const double transmissionTerm = checked(checked(lnTransmission * kTransmissionTerm) / ln10);
     return checked(apertureTerm + transmissionTerm);
 }
 

@@ -14,7 +14,7 @@
 // the input besides "." (see ParseNumber).
 #pragma once
 
-#include "calc/numbers.h"
+#include "numbers.h"
 
 #include <array>
 #include <concepts>

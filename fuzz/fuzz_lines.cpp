@@ -23,10 +23,10 @@
 //   (53 bits, round to nearest) bit for bit: on D ÷ 6 for every aperture that
 //   reads as a positive number, and on the input's first eight bytes taken
 //   as a double, so that every double is within the fuzzer's reach.
-#include "calc/ln.h"
-#include "calc/numbers.h"
-#include "calc/telescope.h"
-#include "ui/calctext.h"
+#include "calctext.h"
+#include "ln.h"
+#include "numbers.h"
+#include "telescope.h"
 
 #include <mpfr.h>
 

@@ -23,19 +23,17 @@ fail() {
     exit 1
 }
 
-# build_package SOURCE_DIR BUILD_DIR PACKAGE_DIR
+# build_package SOURCE_DIR: a fresh build of the preset "package" in
+# SOURCE_DIR/build/release-package, which then holds the package.
 build_package() {
-    local log=$work/build.log
-    if ! {
-        cmake -S "$1" -B "$2" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORRIN_BUILD_TESTS=OFF &&
-            cmake --build "$2" &&
-            cpack -G DEB --config "$2/CPackConfig.cmake" -B "$3"
-    } >"$log" 2>&1; then
+    local log=$work/build.log build=$1/build/release-package
+    rm -rf "$build"
+    if ! (cd "$1" && cmake --workflow --preset package) >"$log" 2>&1; then
         cat "$log"
-        fail "building the package in $2 failed"
+        fail "building the package in $build failed"
     fi
-    local debs=("$3"/quorrin_*.deb)
-    [[ ${#debs[@]} -eq 1 && -f ${debs[0]} ]] || fail "expected one quorrin_*.deb in $3"
+    local debs=("$build"/quorrin_*.deb)
+    [[ ${#debs[@]} -eq 1 && -f ${debs[0]} ]] || fail "expected one quorrin_*.deb in $build"
 }
 
 # explain_difference DEB DEB: which members, files, modes or dates differ.
@@ -53,15 +51,15 @@ explain_difference() {
 }
 
 echo "== building the package twice"
-# The second from a copy elsewhere, built in a folder inside that copy.
+# Each is built in a folder inside its own sources; the second from a copy elsewhere.
 copy=$work/elsewhere/copy-of-the-sources
 mkdir -p "$copy"
 tar -C "$sources" --exclude=./build -cf - . | tar -C "$copy" -xf -
-build_package "$sources" "$work/first/build" "$work/first/package"
+build_package "$sources"
 sleep 1 # the second build is later, by at least a second
-build_package "$copy" "$copy/build/release" "$work/second/package"
-first=$(echo "$work"/first/package/quorrin_*.deb)
-second=$(echo "$work"/second/package/quorrin_*.deb)
+build_package "$copy"
+first=$(echo "$sources"/build/release-package/quorrin_*.deb)
+second=$(echo "$copy"/build/release-package/quorrin_*.deb)
 if ! cmp "$first" "$second"; then
     explain_difference "$first" "$second"
     fail "two builds of the package differ"

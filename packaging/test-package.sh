@@ -2,11 +2,13 @@
 # SPDX-FileCopyrightText: 2026 The Quorrin developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package with CPack, unpacks it into a temporary root, and
-# checks its files and dependencies and that quorrin-calc runs from there.
-# Usage: test-package.sh BUILD_DIR
+# checks its files and dependencies and that quorrin-calc runs from there,
+# printing LINES_FILE's lines for 100 mm at 41x.
+# Usage: test-package.sh BUILD_DIR LINES_FILE
 set -euo pipefail
 umask 022 # the package's folders take their modes from it
 build=$1
+expected=$(<"$2")
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -55,12 +57,6 @@ done
 # The metainfo, the desktop entry and the icons as installed, together.
 appstreamcli validate-tree --no-net "$root" || fail "appstreamcli validate-tree"
 
-# 100 mm at 41x, as the unit tests have it (tests/tst_telescope.cpp).
-expected='最大放大倍率=171 倍
-最小放大倍率=16 倍
-Quorrin目视极限星等=12.0546218740409 等
-Quorrin分辨角=1.4 角秒
-照相底片上的一毫米代表天空的 100 角秒'
 actual=$("$root/usr/bin/quorrin-calc" 100 41) || fail "quorrin-calc 100 41 exited with $?"
 if [[ $actual != "$expected" ]]; then
     diff <(echo "$expected") <(echo "$actual") || true

@@ -7,7 +7,7 @@
 // blanks; for it, each of the five lines is computed alone from the text, and
 // one output line per call gives the result the same way, or "-" for a
 // failure. Hexadecimal keeps any code unit, lone surrogates included.
-#include "calc/telescope.h"
+#include "telescope.h"
 
 #include <cstdio>
 #include <iostream>

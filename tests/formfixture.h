@@ -4,8 +4,8 @@
 // modal message box that a failed computation opens.
 #pragma once
 
-#include "ui/fonts.h"
-#include "ui/mainwindow.h"
+#include "fonts.h"
+#include "mainwindow.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The credit line: the copy of the author's name stepping across the name,
 // and the home-page link with its pointer, tooltip and browser launch.
+#include "cachedlabel.h"
 #include "formfixture.h"
-#include "ui/cachedlabel.h"
-#include "ui/face.h"
+#include "linkpointer.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>

@@ -6,7 +6,7 @@
 // Ln as the program calls it, and through its accurate phase alone, so that
 // the phase the fast one falls back to is proven on every input too, not only
 // on the few the fast phase cannot decide.
-#include "calc/ln.h"
+#include "ln.h"
 
 #include <mpfr.h>
 

@@ -2,12 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: its controls, places, focus order, fonts, and the compute
 // command driven through real clicks and keys.
+#include "baselinelabel.h"
 #include "formfixture.h"
-#include "ui/groupframe.h"
-#include "ui/inputlimit.h"
-#include "ui/labeltext.h"
-#include "ui/layout.h"
-#include "ui/translation.h"
+#include "groupframe.h"
+#include "inputlimit.h"
+#include "layout.h"
+#include "sharedtable.h"
+#include "translation.h"
 
 #include <QAccessible>
 #include <QClipboard>
@@ -30,12 +31,6 @@ using quorrin::ui::MainWindow;
 namespace {
 
 const QStringList kResultFields{"Text4", "Text5", "Text6", "Text7", "Text8"};
-
-// 100 mm at 41x: tst_telescope's first row, whose figures are recomputed
-// there in higher precision.
-const QStringList kLines100x41{u"最大放大倍率=171 倍"_s, u"最小放大倍率=16 倍"_s,
-                               u"Quorrin目视极限星等=12.0546218740409 等"_s, u"Quorrin分辨角=1.4 角秒"_s,
-                               u"照相底片上的一毫米代表天空的 100 角秒"_s};
 
 QStringList resultTexts(const QWidget &window)
 {
@@ -290,10 +285,11 @@ void TestMainWindow::compute_data()
     QTest::addColumn<bool>("box");
 
     const QStringList allOld{"old", "old", "old", "old", "old"};
+    const QStringList lines100x41 = quorrin::test::typicalLines();
     QTest::newRow("100 and 41") << "100"
-                                << "41" << 1 << kLines100x41 << false;
+                                << "41" << 1 << lines100x41 << false;
     QTest::newRow("two runs in a row") << "100"
-                                       << "41" << 2 << kLines100x41 << false;
+                                       << "41" << 2 << lines100x41 << false;
     QTest::newRow("aperture not a number") << "abc"
                                            << "41" << 1 << allOld << true;
     QTest::newRow("empty aperture") << ""
@@ -302,7 +298,7 @@ void TestMainWindow::compute_data()
         << "0"
         << "41" << 1 << QStringList{u"最大放大倍率=0 倍"_s, u"最小放大倍率=0 倍"_s, "old", "old", "old"}
         << true;
-    const QStringList fourLines = kLines100x41.first(4) << "old";
+    const QStringList fourLines = lines100x41.first(4) << "old";
     QTest::newRow("empty magnification writes four lines") << "100"
                                                            << "" << 1 << fourLines << true;
     QTest::newRow("magnification 0 writes four lines") << "100"
@@ -353,7 +349,7 @@ void TestMainWindow::space_and_enter_press_a_focused_button()
     auto *button = control<QPushButton>(*window, "Command1");
     button->setFocus();
     QTest::keyClick(button, Qt::Key(key));
-    QCOMPARE(resultTexts(*window), kLines100x41);
+    QCOMPARE(resultTexts(*window), quorrin::test::typicalLines());
 }
 
 void TestMainWindow::enter_in_an_input_computes_nothing_data()

@@ -4,7 +4,7 @@
 // many presses in a row. Every press is answered with lines or the message
 // box, and the event loop keeps turning.
 #include "formfixture.h"
-#include "ui/inputlimit.h"
+#include "inputlimit.h"
 
 #include <QClipboard>
 #include <QLocale>

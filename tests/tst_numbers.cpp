@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Quorrin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Text <-> number conversions: what reads as a number, and how numbers are written.
-#include "calc/characters.h"
-#include "calc/numbers.h"
-#include "ui/calctext.h"
+#include "calctext.h"
+#include "characters.h"
+#include "numbers.h"
 
 #include <QLocale>
 #include <QTest>
@@ -37,7 +37,7 @@ QString FormatNumberBetween(QStringView prefix, double value, QStringView suffix
         quorrin::FormatNumberBetween(quorrin::toCalcText(prefix), value, quorrin::toCalcText(suffix)));
 }
 
-// What the reading of numbers folded with Qt's Unicode data before it had its own table.
+// Width folding from Qt's Unicode data: the reference that calc/'s own table is checked against.
 char16_t qtWidthFold(char16_t unit)
 {
     const QChar c(unit);

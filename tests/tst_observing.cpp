@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The four observing figures: their order of operations, which of them a
 // run shows, and where it stops.
-#include "calc/observing.h"
-#include "ui/calctext.h"
+#include "calctext.h"
+#include "observing.h"
 
 #include <QTest>
 

@@ -3,9 +3,9 @@
 // Pastes from other X11 programs: xclip owns the clipboard or the primary
 // selection, as a terminal or an editor would. The size of their text is read
 // without fetching it, and an input field refuses what cannot fit, before Qt
-// would fetch it, and takes what fits as it always did.
-#include "ui/inputlimit.h"
-#include "ui/selectionsize.h"
+// would fetch it, and takes what fits as a plain QLineEdit does.
+#include "inputlimit.h"
+#include "selectionsize.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

@@ -1,9 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Quorrin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The command-line companion, run as a separate process.
-#include "calc/observing.h"
-#include "calc/telescope.h"
-#include "ui/calctext.h"
+#include "calctext.h"
+#include "observing.h"
+#include "sharedtable.h"
+#include "telescope.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -60,10 +61,18 @@ void addRunColumns()
     QTest::addColumn<QString>("err");
 }
 
-// The five lines of 100 mm at 41x, and the observing figures (tst_observing's).
-const QString kFiveLines =
-    u"最大放大倍率=171 倍\n最小放大倍率=16 倍\nQuorrin目视极限星等=12.0546218740409 等\n"
-    u"Quorrin分辨角=1.4 角秒\n照相底片上的一毫米代表天空的 100 角秒\n"_s;
+// Lines as the program prints them, each ended by a newline.
+QString printed(const QStringList &lines)
+{
+    return lines.join(u'\n') + u'\n';
+}
+
+// The five lines of 100 mm at 41x (the shared table's row "typical"), and
+// the observing figures (tst_observing's).
+QString fiveLines()
+{
+    return printed(quorrin::test::typicalLines());
+}
 const QString kThreeFigures = u"出瞳直径=2.4390243902439 毫米\n每毫米口径放大倍率=0.41 倍\n"
                               u"集光力（相对7毫米瞳孔）=204.081632653061 倍\n"_s;
 const QString kTrueField52 = u"真视场=1.26829268292683 度\n"_s;
@@ -75,27 +84,18 @@ void TestQuorrinCalc::run_data()
 {
     addRunColumns();
 
-    // The lines are tst_telescope's figures, recomputed there in higher precision.
     const QString &message = kMessage;
-    QTest::newRow("success")
-        << QStringList{"100", "41"} << 0
-        << u"最大放大倍率=171 倍\n最小放大倍率=16 倍\nQuorrin目视极限星等=12.0546218740409 等\n"
-           u"Quorrin分辨角=1.4 角秒\n照相底片上的一毫米代表天空的 100 角秒\n"_s
-        << QString();
+    const QStringList typical = quorrin::test::typicalLines();
+    QTest::newRow("success") << QStringList{"100", "41"} << 0 << printed(typical) << QString();
     QTest::newRow("failure after two lines")
         << QStringList{"0", "41"} << 1 << u"最大放大倍率=0 倍\n最小放大倍率=0 倍\n"_s << message;
     QTest::newRow("negative arguments are numbers")
         << QStringList{"-5", "-41"} << 1 << u"最大放大倍率=-9 倍\n最小放大倍率=-1 倍\n"_s << message;
     QTest::newRow("negative magnification")
         << QStringList{"100", "-41"} << 0
-        << u"最大放大倍率=171 倍\n最小放大倍率=16 倍\nQuorrin目视极限星等="
-           u"12.0546218740409 等\nQuorrin分辨角=1.4 角秒\n照相底片上的一毫米代表天空的 -101 角秒\n"_s
-        << QString();
+        << printed(typical.first(4) << u"照相底片上的一毫米代表天空的 -101 角秒"_s) << QString();
     QTest::newRow("full-width input")
-        << QStringList{u"１００"_s, u"０"_s} << 1
-        << u"最大放大倍率=171 倍\n最小放大倍率=16 倍\nQuorrin目视极限星等=12.0546218740409 等\n"
-           u"Quorrin分辨角=1.4 角秒\n"_s
-        << message;
+        << QStringList{u"１００"_s, u"０"_s} << 1 << printed(typical.first(4)) << message;
     QTest::newRow("bad aperture prints no line") << QStringList{"abc", "41"} << 1 << QString() << message;
     QTest::newRow("--help is not a number when there are two")
         << QStringList{"--help", "41"} << 1 << QString() << message;
@@ -126,22 +126,22 @@ void TestQuorrinCalc::more_data()
     addRunColumns();
 
     QTest::newRow("--more, field last") << QStringList{"--more", "100", "41", "--field", "52"} << 0
-                                        << kFiveLines + kThreeFigures + kTrueField52 << QString();
+                                        << fiveLines() + kThreeFigures + kTrueField52 << QString();
     QTest::newRow("--more without a field: no true field")
-        << QStringList{"--more", "100", "41"} << 0 << kFiveLines + kThreeFigures << QString();
+        << QStringList{"--more", "100", "41"} << 0 << fiveLines() + kThreeFigures << QString();
     QTest::newRow("--field alone means --more") << QStringList{"--field", "52", "100", "41"} << 0
-                                                << kFiveLines + kThreeFigures + kTrueField52 << QString();
+                                                << fiveLines() + kThreeFigures + kTrueField52 << QString();
     QTest::newRow("--field takes a negative number, -- ends the options")
         << QStringList{"--field", "-52", "--", "100", "41"} << 0
-        << kFiveLines + kThreeFigures + u"真视场=-1.26829268292683 度\n"_s << QString();
+        << fiveLines() + kThreeFigures + u"真视场=-1.26829268292683 度\n"_s << QString();
     QTest::newRow("after --, --more is a text")
         << QStringList{"--", "--more", "100"} << 1 << QString() << kMessage;
     QTest::newRow("the five lines fail first") << QStringList{"--more", "0", "41", "--field", "52"} << 1
                                                << u"最大放大倍率=0 倍\n最小放大倍率=0 倍\n"_s << kMessage;
     QTest::newRow("bad field fails last") << QStringList{"--more", "100", "41", "--field", "abc"} << 1
-                                          << kFiveLines + kThreeFigures << kMessage;
+                                          << fiveLines() + kThreeFigures << kMessage;
     QTest::newRow("empty field fails last")
-        << QStringList{"--field", "", "100", "41"} << 1 << kFiveLines + kThreeFigures << kMessage;
+        << QStringList{"--field", "", "100", "41"} << 1 << fiveLines() + kThreeFigures << kMessage;
 }
 
 void TestQuorrinCalc::json_data()

@@ -3,13 +3,11 @@
 
 // The window and quorrin-calc print the same lines on the table of inputs
 // that the web tests share (web/tests/shared-table.json), in the same locale:
-// the lines a press writes, and whether it fails.
+// the lines a press writes, and whether it fails; and the lines a row expects,
+// where it names them.
 #include "formfixture.h"
+#include "sharedtable.h"
 
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLocale>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -46,16 +44,15 @@ void TestSharedTable::window_and_quorrin_calc_agree_data()
     QTest::addColumn<QString>("aperture");
     QTest::addColumn<QString>("magnification");
     QTest::addColumn<QString>("lang");
+    QTest::addColumn<QStringList>("expectedLines");
 
-    QFile file(QStringLiteral(QUORRIN_SHARED_TABLE));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QJsonArray rows = QJsonDocument::fromJson(file.readAll()).array();
+    const QJsonArray rows = quorrin::test::sharedTableRows();
     QVERIFY(!rows.isEmpty());
     for (const auto &value : rows) {
         const QJsonObject row = value.toObject();
         QTest::newRow(qPrintable(row[u"name"].toString()))
             << row[u"aperture"].toString() << row[u"magnification"].toString()
-            << row[u"lang"].toString(u"zh-CN"_s);
+            << row[u"lang"].toString(u"zh-CN"_s) << row[u"expected"].toVariant().toStringList();
     }
 }
 
@@ -64,6 +61,7 @@ void TestSharedTable::window_and_quorrin_calc_agree()
     QFETCH(QString, aperture);
     QFETCH(QString, magnification);
     QFETCH(QString, lang);
+    QFETCH(QStringList, expectedLines);
     const QString posixLocale = QString(lang).replace(u'-', u'_') + u".UTF-8"_s;
 
     QProcess process;
@@ -100,6 +98,8 @@ void TestSharedTable::window_and_quorrin_calc_agree()
 
     QCOMPARE(shown.lines, expected.lines);
     QCOMPARE(shown.failed, expected.failed);
+    if (!expectedLines.isEmpty())
+        QCOMPARE(shown.lines, expectedLines);
 }
 
 QTEST_MAIN(TestSharedTable)

@@ -1,11 +1,16 @@
 // SPDX-FileCopyrightText: 2026 The Quorrin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The five result lines: order of operations, rounding, and where a run stops.
-#include "calc/telescope.h"
-#include "ui/calctext.h"
+#include "calctext.h"
+#include "telescope.h"
 
 #include <QLocale>
 #include <QTest>
+
+#include <array>
+#include <cstddef>
+#include <initializer_list>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -30,25 +35,30 @@ QStringList runLines(const QString &aperture, const QString &magnification, bool
     return produced;
 }
 
-QString line1(const char *n)
+// Each line's text before and after its figure, typed out here as the
+// reference for calc/'s table.
+const std::array<std::pair<QString, QString>, 5> kLineTexts{{
+    {u"最大放大倍率="_s, u" 倍"_s},
+    {u"最小放大倍率="_s, u" 倍"_s},
+    {u"Quorrin目视极限星等="_s, u" 等"_s},
+    {u"Quorrin分辨角="_s, u" 角秒"_s},
+    {u"照相底片上的一毫米代表天空的 "_s, u" 角秒"_s},
+}};
+
+// Line `index` (0 to 4) with `figure` written in it.
+QString line(std::size_t index, const char *figure)
 {
-    return u"最大放大倍率="_s + QLatin1String(n) + u" 倍"_s;
+    const auto &[prefix, suffix] = kLineTexts.at(index);
+    return prefix + QLatin1String(figure) + suffix;
 }
-QString line2(const char *n)
+
+// The first lines, with these figures in order.
+QStringList linesWith(std::initializer_list<const char *> figures)
 {
-    return u"最小放大倍率="_s + QLatin1String(n) + u" 倍"_s;
-}
-QString line3(const char *n)
-{
-    return u"Quorrin目视极限星等="_s + QLatin1String(n) + u" 等"_s;
-}
-QString line4(const char *n)
-{
-    return u"Quorrin分辨角="_s + QLatin1String(n) + u" 角秒"_s;
-}
-QString line5(const char *n)
-{
-    return u"照相底片上的一毫米代表天空的 "_s + QLatin1String(n) + u" 角秒"_s;
+    QStringList written;
+    for (const char *figure : figures)
+        written << line(static_cast<std::size_t>(written.size()), figure);
+    return written;
 }
 
 } // namespace
@@ -79,71 +89,55 @@ void TestTelescope::lines_data()
     QTest::addColumn<QStringList>("expected");
     QTest::addColumn<bool>("fails");
 
+    // 100 mm: the first four lines of every row with that aperture, and all
+    // five with the plate scale of line 5.
+    const QStringList fourLines = linesWith({"171", "16", "12.0546218740409", "1.4"});
+    const auto fiveLines = [&fourLines](const char *plateScale) {
+        return QStringList(fourLines) << line(4, plateScale);
+    };
+
     QTest::newRow("100 mm at 41x") << "100"
-                                   << "41"
-                                   << QStringList{line1("171"), line2("16"), line3("12.0546218740409"),
-                                                  line4("1.4"), line5("100")}
-                                   << false;
+                                   << "41" << fiveLines("100") << false;
     QTest::newRow("7 mm: 7 x 240/140 is exactly 12")
         << "7"
-        << "1" << QStringList{line1("12"), line2("1"), line3("6.28011207411217"), line4("20"), line5("4125")}
-        << false;
+        << "1" << linesWith({"12", "1", "6.28011207411217", "20", "4125"}) << false;
     QTest::newRow("287 mm: quotient before product gives 492")
         << "287"
-        << "41"
-        << QStringList{line1("492"), line2("47"), line3("14.3440313577109"), line4("0.48780487804878"),
-                       line5("100")}
-        << false;
+        << "41" << linesWith({"492", "47", "14.3440313577109", "0.48780487804878", "100"}) << false;
     QTest::newRow("6 mm: aperture term is zero")
         << "6"
-        << "41"
-        << QStringList{line1("10"), line2("1"), line3("5.94537812595911"), line4("23.3333333333333"),
-                       line5("100")}
-        << false;
-    QTest::newRow("3 mm: negative logarithm") << "3"
-                                              << "41"
-                                              << QStringList{line1("5"), line2("0"), line3("4.4402281476392"),
-                                                             line4("46.6666666666667"), line5("100")}
-                                              << false;
+        << "41" << linesWith({"10", "1", "5.94537812595911", "23.3333333333333", "100"}) << false;
+    QTest::newRow("3 mm: negative logarithm")
+        << "3"
+        << "41" << linesWith({"5", "0", "4.4402281476392", "46.6666666666667", "100"}) << false;
     QTest::newRow("41.253x gives exactly 100 with the whole constant")
         << "100"
-        << "41.253"
-        << QStringList{line1("171"), line2("16"), line3("12.0546218740409"), line4("1.4"), line5("100")}
-        << false;
-    QTest::newRow("negative magnification rounds down")
-        << "100"
-        << "-41"
-        << QStringList{line1("171"), line2("16"), line3("12.0546218740409"), line4("1.4"), line5("-101")}
-        << false;
+        << "41.253" << fiveLines("100") << false;
+    QTest::newRow("negative magnification rounds down") << "100"
+                                                        << "-41" << fiveLines("-101") << false;
     QTest::newRow("1e307 mm: D x 240 alone would overflow")
         << "1e307"
         << "1"
-        << QStringList{line1("1.71428571428571e+307"), line2("1.66666666666667e+306"),
-                       line3("1537.05462187404"), line4("1.4e-305"), line5("4125")}
+        << linesWith(
+               {"1.71428571428571e+307", "1.66666666666667e+306", "1537.05462187404", "1.4e-305", "4125"})
         << false;
-    QTest::newRow("tiny result rounds down to 0, not -0")
-        << "100"
-        << "1e300"
-        << QStringList{line1("171"), line2("16"), line3("12.0546218740409"), line4("1.4"), line5("0")}
-        << false;
-    QTest::newRow("negative tiny result rounds down to -1")
-        << "-0.0001"
-        << "1" << QStringList{line1("-1"), line2("-1")} << true;
+    QTest::newRow("tiny result rounds down to 0, not -0") << "100"
+                                                          << "1e300" << fiveLines("0") << false;
+    QTest::newRow("negative tiny result rounds down to -1") << "-0.0001"
+                                                            << "1" << linesWith({"-1", "-1"}) << true;
 
-    QTest::newRow("aperture 0: log of zero fails line 3")
-        << "0"
-        << "41" << QStringList{line1("0"), line2("0")} << true;
-    QTest::newRow("aperture -5: rounds down, then log fails")
-        << "-5"
-        << "41" << QStringList{line1("-9"), line2("-1")} << true;
+    QTest::newRow("aperture 0: log of zero fails line 3") << "0"
+                                                          << "41" << linesWith({"0", "0"}) << true;
+    QTest::newRow("aperture -5: rounds down, then log fails") << "-5"
+                                                              << "41" << linesWith({"-9", "-1"}) << true;
     QTest::newRow("aperture -0: log fails like 0") << "-0"
-                                                   << "41" << QStringList{line1("0"), line2("0")} << true;
+                                                   << "41" << linesWith({"0", "0"}) << true;
     QTest::newRow("aperture 5e-324: D / 6 underflows to zero, log fails")
         << "5e-324"
-        << "41" << QStringList{line1("0"), line2("0")} << true;
+        << "41" << linesWith({"0", "0"}) << true;
     QTest::newRow("aperture 1e-310: 140 / D overflows")
         << "1e-310"
-        << "41" << QStringList{line1("0"), line2("0"), line3("-1547.94537812596")} << true;
+        << "41" << linesWith({"0", "0", "-1547.94537812596"}) << true;
     QTest::newRow("aperture 1.5e308: D x q overflows") << "1.5e308"
                                                        << "41" << QStringList{} << true;
     QTest::newRow("empty aperture") << ""
@@ -153,7 +147,6 @@ void TestTelescope::lines_data()
     QTest::newRow("aperture too large to read") << "1e309"
                                                 << "41" << QStringList{} << true;
 
-    const QStringList fourLines{line1("171"), line2("16"), line3("12.0546218740409"), line4("1.4")};
     QTest::newRow("magnification 0: division by zero") << "100"
                                                        << "0" << fourLines << true;
     QTest::newRow("magnification -0: division by zero") << "100"
@@ -168,7 +161,7 @@ void TestTelescope::lines_data()
                                                 << "x41" << fourLines << true;
     QTest::newRow("bad magnification is not read after a failed aperture")
         << "0"
-        << "x41" << QStringList{line1("0"), line2("0")} << true;
+        << "x41" << linesWith({"0", "0"}) << true;
 }
 
 void TestTelescope::lines()
@@ -190,8 +183,8 @@ void TestTelescope::same_lines_under_a_decimal_comma_locale()
     const QStringList produced = runLines(u"100,0"_s, u"41"_s, failed);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QVERIFY(!failed);
-    QCOMPARE(produced.value(2), line3("12.0546218740409"));
-    QCOMPARE(produced.value(3), line4("1.4"));
+    QCOMPARE(produced.value(2), line(2, "12.0546218740409"));
+    QCOMPARE(produced.value(3), line(3, "1.4"));
 }
 
 // Apertures whose last digit depends on the logarithm's rounding. The expected
@@ -205,17 +198,17 @@ void TestTelescope::limiting_magnitude_is_correctly_rounded_data()
 
     // Where Debian 12's glibc rounds ln(D ÷ 6) the other way: on processors
     // with FMA only for 1269.302 mm, on every processor for the others.
-    QTest::newRow("1269.302 mm (glibc with FMA: ...205)") << u"1269.302"_s << line3("17.5724466958204");
-    QTest::newRow("28.903 mm (glibc: ...569)") << u"28.903"_s << line3("9.35933648848568");
-    QTest::newRow("255.938 mm (glibc: ...432)") << u"255.938"_s << line3("14.0952957334321");
-    QTest::newRow("1570.943 mm (glibc: ...977)") << u"1570.943"_s << line3("18.0354240110976");
-    QTest::newRow("1679.059 mm (glibc: ...533)") << u"1679.059"_s << line3("18.1799516588534");
-    QTest::newRow("1863.439 mm (glibc: ...264)") << u"1863.439"_s << line3("18.4061977771263");
+    QTest::newRow("1269.302 mm (glibc with FMA: ...205)") << u"1269.302"_s << line(2, "17.5724466958204");
+    QTest::newRow("28.903 mm (glibc: ...569)") << u"28.903"_s << line(2, "9.35933648848568");
+    QTest::newRow("255.938 mm (glibc: ...432)") << u"255.938"_s << line(2, "14.0952957334321");
+    QTest::newRow("1570.943 mm (glibc: ...977)") << u"1570.943"_s << line(2, "18.0354240110976");
+    QTest::newRow("1679.059 mm (glibc: ...533)") << u"1679.059"_s << line(2, "18.1799516588534");
+    QTest::newRow("1863.439 mm (glibc: ...264)") << u"1863.439"_s << line(2, "18.4061977771263");
     // Where size-optimised C libraries differ from glibc: one unit in the last
     // place of a logarithm moves the last digit.
-    QTest::newRow("21.6 mm (ln(D / 6) one unit up: ...555)") << u"21.6"_s << line3("8.72689062979554");
-    QTest::newRow("42.8 mm (ln(D / 6) one unit up: ...068)") << u"42.8"_s << line3("10.2118407191067");
-    QTest::newRow("278.8 mm (ln 10 one unit up: ...707)") << u"278.8"_s << line3("14.2810857211708");
+    QTest::newRow("21.6 mm (ln(D / 6) one unit up: ...555)") << u"21.6"_s << line(2, "8.72689062979554");
+    QTest::newRow("42.8 mm (ln(D / 6) one unit up: ...068)") << u"42.8"_s << line(2, "10.2118407191067");
+    QTest::newRow("278.8 mm (ln 10 one unit up: ...707)") << u"278.8"_s << line(2, "14.2810857211708");
 }
 
 void TestTelescope::limiting_magnitude_is_correctly_rounded()

@@ -13,6 +13,7 @@
 # Needs root (sudo is used otherwise), mmdebstrap, Xvfb and the network.
 # Usage: tools/check-clean-install.sh PACKAGE.deb
 set -euo pipefail
+sources_dir=$(realpath "$(dirname "$0")/..")
 
 inside() {
     # Run by mmdebstrap inside the new system, with /proc and /dev mounted.
@@ -22,7 +23,7 @@ inside() {
         exit 1
     }
     step() { printf '\n---- %s\n' "$*"; }
-    local deb=$1 display=$2
+    local deb=$1 display=$2 lines=$3
 
     step "apt install $deb"
     apt-get update -qq
@@ -33,11 +34,7 @@ inside() {
 
     step "quorrin-calc 100 41"
     local expected actual
-    expected='最大放大倍率=171 倍
-最小放大倍率=16 倍
-Quorrin目视极限星等=12.0546218740409 等
-Quorrin分辨角=1.4 角秒
-照相底片上的一毫米代表天空的 100 角秒'
+    expected=$(<"$lines")
     actual=$(quorrin-calc 100 41) || fail "quorrin-calc 100 41 exited with $?"
     echo "$actual"
     [[ $actual == "$expected" ]] || fail "quorrin-calc 100 41 printed other lines"
@@ -112,6 +109,10 @@ Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.l
 xvfb_pid=$!
 read -r -t 30 display <&"$display_fd" || { cat "$work/xvfb.log"; echo "FAIL: Xvfb did not start" >&2; exit 1; }
 
+# What quorrin-calc 100 41 must print: the shared table's row "typical".
+cmake -DTABLE="$sources_dir/web/tests/shared-table.json" -DOUT="$work/typical-lines.txt" \
+    -P "$sources_dir/packaging/typical-lines.cmake"
+
 # The package archive this machine uses: its enabled apt sources.
 sources=()
 for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
@@ -132,7 +133,8 @@ mmdebstrap --variant=apt --mode=root --format=directory --skip=essential/unlink 
     --setup-hook="mkdir -p \"\$1$cache\"; $(link_debs "$cache" "\"\$1$cache\"")" \
     --customize-hook="upload '$deb' /tmp/$(basename "$deb")" \
     --customize-hook="upload '$(realpath "$0")' /tmp/check-clean-install.sh" \
-    --customize-hook="chroot \"\$1\" bash /tmp/check-clean-install.sh --inside /tmp/$(basename "$deb") $display" \
+    --customize-hook="upload '$work/typical-lines.txt' /tmp/typical-lines.txt" \
+    --customize-hook="chroot \"\$1\" bash /tmp/check-clean-install.sh --inside /tmp/$(basename "$deb") $display /tmp/typical-lines.txt" \
     --customize-hook="$(link_debs "\"\$1$cache\"" "$cache")" \
     bookworm "$work/root" "${sources[@]}"
 

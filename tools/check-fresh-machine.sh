@@ -83,11 +83,9 @@ inside() {
 
     five_lines() {
         local expected actual
-        expected='最大放大倍率=171 倍
-最小放大倍率=16 倍
-Quorrin目视极限星等=12.0546218740409 等
-Quorrin分辨角=1.4 角秒
-照相底片上的一毫米代表天空的 100 角秒'
+        # The shared table's row "typical" (cmake is there once run.sh has run).
+        cmake -DTABLE=web/tests/shared-table.json -DOUT=/tmp/typical-lines.txt -P packaging/typical-lines.cmake
+        expected=$(</tmp/typical-lines.txt)
         actual=$("$1" 100 41) || { echo "$1 100 41 exited with status $?"; return 1; }
         echo "$actual"
         [[ $actual == "$expected" ]] || { printf 'expected:\n%s\n' "$expected"; return 1; }
@@ -95,18 +93,16 @@ Quorrin分辨角=1.4 角秒
 
     # The README's Installing section, as written there; apt is run as root.
     installing() {
-        cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORRIN_BUILD_TESTS=OFF
-        cmake --build build/release
-        (cd build/release && umask 022 && cpack -G DEB)
-        apt install -y ./build/release/quorrin_*.deb
+        (umask 022 && cmake --workflow --preset package)
+        apt install -y ./build/release-package/quorrin_*.deb
         five_lines /usr/bin/quorrin-calc
         apt remove -y quorrin
     }
 
     normal_tests() {
-        cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-        cmake --build build/test
-        ctest --test-dir build/test --output-on-failure -j "$(nproc)"
+        cmake --preset test
+        cmake --build --preset test
+        ctest --preset test -j "$(nproc)"
     }
 
     web() {

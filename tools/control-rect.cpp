@@ -4,7 +4,7 @@
 // the window's client area, read from the window's own table (ui/layout.h),
 // so that scripts such as tools/screenshot.sh hold no copy of a place.
 // Usage: quorrin-control-rect OBJECT_NAME   prints "X Y WIDTH HEIGHT"
-#include "ui/layout.h"
+#include "layout.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -8,8 +8,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 tools/install-deps.sh xdotool imagemagick
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORRIN_BUILD_TESTS=OFF
-cmake --build build/release --target quorrin quorrin-control-rect
+cmake --preset release
+cmake --build --preset release --target quorrin quorrin-control-rect
 
 display=:$((90 + RANDOM % 100))
 Xvfb "$display" -screen 0 640x480x24 -nolisten tcp &
@@ -32,7 +32,7 @@ xdotool type --window "$window" 100
 xdotool key --window "$window" Tab
 xdotool type --window "$window" 41
 # The compute button's centre, from the window's own table of places.
-read -r x y width height < <(build/release/ui/quorrin-control-rect Command1)
+read -r x y width height < <(build/release/tools/quorrin-control-rect Command1)
 xdotool mousemove --window "$window" $((x + width / 2)) $((y + height / 2)) click 1
 sleep 0.5
 import -window "$window" docs/screenshot.png

@@ -41,9 +41,9 @@ step "Licences: every file names its copyright and licence (reuse lint)"
 tools/check-licences.sh
 
 step "Normal build and tests"
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build/test
-ctest --test-dir build/test --output-on-failure -j "$jobs"
+cmake --preset test
+cmake --build --preset test
+ctest --preset test -j "$jobs"
 
 step "Web edition: build and browser tests"
 tools/test-web.sh build/test
@@ -60,15 +60,14 @@ else
 fi
 
 step "Sanitizer build (clang, ASan + UBSan, fuzz target)"
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-    -DQUORRIN_SANITIZE=ON -DQUORRIN_BUILD_FUZZ=ON
-cmake --build build/asan
+cmake --preset asan
+cmake --build --preset asan
 
 step "Static checks"
 tools/check-static.sh build/asan
 
 step "Tests under the sanitizers, and the fuzzer"
-ctest --test-dir build/asan --output-on-failure -j "$jobs"
+ctest --preset asan -j "$jobs"
 grep -E '^Done [0-9]+ runs' build/asan/fuzz/run/fuzz.log
 
 step "The README's commands on a fresh Debian 12 (started first, log: $fresh_log)"

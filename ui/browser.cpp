@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The Quorrin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/browser.h"
+#include "browser.h"
 
 #include <QProcess>
 

@@ -6,7 +6,7 @@
 // more than everything else the window does while it sits open.
 #pragma once
 
-#include "ui/labeltext.h"
+#include "baselinelabel.h"
 
 #include <QPixmap>
 

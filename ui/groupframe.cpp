@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The Quorrin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/groupframe.h"
+#include "groupframe.h"
 
 #include <QStylePainter>
 #include <qdrawutil.h>

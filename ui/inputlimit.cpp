@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Quorrin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/inputlimit.h"
+#include "inputlimit.h"
 
-#include "ui/selectionsize.h"
+#include "selectionsize.h"
 
 #include <QApplication>
 #include <QClipboard>

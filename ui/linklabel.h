@@ -4,7 +4,7 @@
 // offers that press to assistive technology as a link's action.
 #pragma once
 
-#include "ui/labeltext.h"
+#include "baselinelabel.h"
 
 namespace quorrin::ui {
 

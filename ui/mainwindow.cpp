@@ -1,15 +1,15 @@
 // SPDX-FileCopyrightText: 2026 The Quorrin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/mainwindow.h"
+#include "mainwindow.h"
 
-#include "ui/cachedlabel.h"
-#include "ui/calctext.h"
-#include "ui/face.h"
-#include "ui/fonts.h"
-#include "ui/groupframe.h"
-#include "ui/inputlimit.h"
-#include "ui/labeltext.h"
-#include "ui/linklabel.h"
+#include "baselinelabel.h"
+#include "cachedlabel.h"
+#include "calctext.h"
+#include "fonts.h"
+#include "groupframe.h"
+#include "inputlimit.h"
+#include "linklabel.h"
+#include "linkpointer.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>

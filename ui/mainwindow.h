@@ -12,9 +12,9 @@
 // program makes the Chinese face before building it (app/main.cpp).
 #pragma once
 
-#include "calc/telescope.h"
-#include "ui/browser.h"
-#include "ui/layout.h"
+#include "browser.h"
+#include "layout.h"
+#include "telescope.h"
 
 #include <QRect>
 #include <QWidget>

@@ -4,8 +4,8 @@
 // The page's way into calc/, compiled to WebAssembly: one press of the compute
 // button runs the five result lines (RunResultLines) and hands each line to
 // the page the moment it exists, as the window writes each field.
-#include "calc/observing.h"
-#include "calc/telescope.h"
+#include "observing.h"
+#include "telescope.h"
 
 #include <emscripten/em_js.h>
 #include <emscripten/em_macros.h>

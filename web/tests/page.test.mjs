@@ -6,18 +6,15 @@
 // layout on a phone and a desktop, the credit line, the link, and what the
 // page asks of the network.
 import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
 import { after, before, describe, test } from 'node:test';
 import { DESKTOP, PHONE, dialogOpen, launch, openPage, press, resultLines, typeInto } from './browser.mjs';
 import { startSite } from './site.mjs';
 
-// 100 mm at 41x, as the desktop's tests have it (tests/tst_telescope.cpp).
-const LINES_100_41 = [
-  '最大放大倍率=171 倍',
-  '最小放大倍率=16 倍',
-  'Quorrin目视极限星等=12.0546218740409 等',
-  'Quorrin分辨角=1.4 角秒',
-  '照相底片上的一毫米代表天空的 100 角秒',
-];
+// 100 mm at 41x: the shared table's row "typical".
+const LINES_100_41 = JSON.parse(await readFile(new URL('./shared-table.json', import.meta.url), 'utf8')).find(
+  (row) => row.name === 'typical',
+).expected;
 
 describe('the page', () => {
   let site;

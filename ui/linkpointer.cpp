@@ -1,14 +1,14 @@
 // SPDX-FileCopyrightText: 2026 The Quorrin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/face.h"
+#include "linkpointer.h"
 
 #include <QPixmap>
 #include <QtGlobal>
 
 namespace {
 // The XPM files are C source: each defines one static array of strings.
-#include "ui/icons/face16.xpm"
-#include "ui/icons/face32.xpm"
+#include "icons/face16.xpm"
+#include "icons/face32.xpm"
 
 constexpr int kSmallPointerSize = 16;
 } // namespace
