@@ -22,14 +22,8 @@ const run = promisify(execFile);
 const table = JSON.parse(await readFile(new URL('./shared-table.json', import.meta.url), 'utf8'));
 const engines = process.env.QUORRIN_ENGINES?.split(',') ?? ENGINES;
 
-// 100 mm at 41x, as the desktop's tests have it (tests/tst_telescope.cpp).
-const LINES_100_41 = [
-  '最大放大倍率=171 倍',
-  '最小放大倍率=16 倍',
-  'Quorrin目视极限星等=12.0546218740409 等',
-  'Quorrin分辨角=1.4 角秒',
-  '照相底片上的一毫米代表天空的 100 角秒',
-];
+// 100 mm at 41x: the shared table's row "typical".
+const LINES_100_41 = table.find((row) => row.name === 'typical').expected;
 const NIGHT_LIMIT = 0x20;
 
 // What quorrin-calc prints: its lines, and whether it failed. A language that
