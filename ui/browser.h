@@ -4,6 +4,8 @@
 // started from an argument list (never through a shell) and then forgotten.
 #pragma once
 
+#include "layout.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,7 +14,7 @@ namespace quorrin::ui {
 // The author's home page, shown on the link and opened by it.
 inline QString homePageAddress()
 {
-    return QStringLiteral("http://yoxa.example.com/");
+    return QString::fromUtf16(kHomePageAddress);
 }
 
 struct BrowserCommand

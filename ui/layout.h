@@ -92,6 +92,22 @@ inline constexpr std::array<ControlSpec, 16> kControls{{
 
 constexpr std::size_t kControlCount = kControls.size();
 
+// The texts the window sets when it is loaded rather than from the table.
+// The web page shows the same; tests/tst_web_facts.cpp holds it to these.
+inline constexpr char16_t kFailureTitle[] = u"Err"; // the message box's title
+inline constexpr char16_t kHomePageAddress[] = u"http://yoxa.example.com/";
+inline constexpr char16_t kHomePageCaption[] = u"来自: "; // before the address, on the link
+inline constexpr char16_t kHomePageTip[] = u"单击进入";
+inline constexpr char16_t kAuthorName[] = u"Yoxa";
+
+// The credit line's rhythm: every step the copy of the name moves kCopyStep
+// twips right and down, from kCopyFirstOffset (held between cycles, never
+// shown) to kCopyLastOffset, then starts again.
+constexpr int kCreditStepIntervalMs = 60;
+constexpr qint16 kCopyStep = 5; // twips: a third of a pixel at 96 dpi
+constexpr qint16 kCopyFirstOffset = -20;
+constexpr qint16 kCopyLastOffset = 20;
+
 constexpr bool rowsFollowIds()
 {
     for (std::size_t i = 0; i < kControlCount; ++i) {

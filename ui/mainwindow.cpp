@@ -28,11 +28,6 @@
 namespace quorrin::ui {
 namespace {
 
-constexpr int kCreditStepIntervalMs = 60;
-constexpr qint16 kCopyStep = 5; // twips: a third of a pixel at 96 dpi
-constexpr qint16 kCopyFirstOffset = -20; // held between cycles, never shown
-constexpr qint16 kCopyLastOffset = 20;
-
 QString fixedText(const ControlSpec &spec)
 {
     return QString::fromUtf16(spec.text);
@@ -110,11 +105,11 @@ MainWindow::MainWindow(BrowserLauncher launcher, QWidget *parent)
     const Controls controls = buildControls();
     chainFocus(controls);
 
-    homePageLink_->setText(QStringLiteral("来自: ") + homePageAddress());
+    homePageLink_->setText(QString::fromUtf16(kHomePageCaption) + homePageAddress());
     // The label is about as tall as the ink of its text: placed by the font's
     // metrics, the line would lose its lowest rows.
     placeLabelText(homePageLink_, fitLabelText(font(), homePageLink_->text(), homePageLink_->height()));
-    homePageLink_->setToolTip(QStringLiteral("单击进入"));
+    homePageLink_->setToolTip(QString::fromUtf16(kHomePageTip));
     homePageLink_->setCursor(faceCursor(desktopPointerSize()));
     connect(homePageLink_, &LinkLabel::clicked, this, &MainWindow::openHomePage);
     nameCopy_->setForegroundRole(QPalette::HighlightedText);
@@ -197,7 +192,7 @@ void MainWindow::compute()
 
 void MainWindow::showFailure()
 {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Err"), fromCalcText(kFailureMessage),
+    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf16(kFailureTitle), fromCalcText(kFailureMessage),
                     QMessageBox::Ok, this);
     widenForTitleBar(box);
     box.exec();
@@ -228,7 +223,7 @@ void MainWindow::startCreditLine()
     // The name and the copy's first place are set here, when the window is
     // loaded, not in the table: they are where the credit line's animation
     // starts, and the copy comes back to the name once a cycle.
-    authorName_->setText(QStringLiteral("Yoxa"));
+    authorName_->setText(QString::fromUtf16(kAuthorName));
     nameCopy_->setText(authorName_->text());
     nameCopy_->setAutoFillBackground(false);
     authorName_->setAutoFillBackground(false);

@@ -1,0 +1,157 @@
+// SPDX-FileCopyrightText: 2026 The Quorrin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The web page shows what the window shows: its captions, accessible names,
+// failure title and message, input limit, number of lines, home page, author
+// and the credit line's rhythm are the window's (ui/layout.h, ui/inputlimit.h,
+// calc/telescope.h), written into the page's files; this test holds each copy
+// to its one home, and the fuzzer's input limit too.
+#include "calctext.h"
+#include "inputlimit.h"
+#include "layout.h"
+#include "telescope.h"
+
+#include <QFile>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using quorrin::fromCalcText;
+using namespace quorrin::ui;
+
+class TestWebFacts : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pageHoldsTheWindowsFacts_data();
+    void pageHoldsTheWindowsFacts();
+};
+
+namespace {
+
+QString text(const char16_t *utf16)
+{
+    return QString::fromUtf16(utf16);
+}
+
+QString controlText(ControlId id)
+{
+    return text(controlSpec(id).text);
+}
+
+QString accessibleName(ControlId id)
+{
+    return text(controlSpec(id).accessibleName);
+}
+
+QString sourceFile(const QString &path)
+{
+    QFile file(QStringLiteral(QUORRIN_SOURCE_DIR "/") + path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s: %s", qPrintable(file.fileName()), qPrintable(file.errorString()));
+    return QString::fromUtf8(file.readAll());
+}
+
+} // namespace
+
+void TestWebFacts::pageHoldsTheWindowsFacts_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("present"); // false: the file must not hold it
+
+    const QString page = u"web/index.html"_s;
+    const QString limit = QString::number(kInputLengthLimit);
+    QTest::newRow("input frame") << page
+                                 << "<legend>"_L1 + controlText(ControlId::InputFrame) + "</legend>"_L1
+                                 << true;
+    QTest::newRow("result frame") << page
+                                  << "<legend>"_L1 + controlText(ControlId::ResultFrame) + "</legend>"_L1
+                                  << true;
+    QTest::newRow("aperture caption")
+        << page << "<label for=\"aperture\">"_L1 + controlText(ControlId::ApertureCaption) + "</label>"_L1
+        << true;
+    QTest::newRow("magnification caption")
+        << page
+        << "<label for=\"magnification\">"_L1 + controlText(ControlId::MagnificationCaption) + "</label>"_L1
+        << true;
+    QTest::newRow("aperture: name and limit")
+        << page
+        << "<input id=\"aperture\" aria-label=\""_L1 + accessibleName(ControlId::ApertureEdit) +
+            "\" inputmode=\"decimal\" enterkeyhint=\"go\" maxlength=\""_L1 + limit + '"'
+        << true;
+    QTest::newRow("magnification: name and limit")
+        << page
+        << "<input id=\"magnification\" aria-label=\""_L1 + accessibleName(ControlId::MagnificationEdit) +
+            "\" inputmode=\"decimal\" enterkeyhint=\"go\" maxlength=\""_L1 + limit + '"'
+        << true;
+    QTest::newRow("compute button") << page
+                                    << "<button id=\"compute\" type=\"submit\" aria-label=\""_L1 +
+            accessibleName(ControlId::ComputeButton) + '"'
+                                    << true;
+    // The result fields, one per line, in the lines' order.
+    constexpr ControlId kResultFields[] = {ControlId::MaxMagnificationField, ControlId::MinMagnificationField,
+                                           ControlId::LimitingMagnitudeField, ControlId::ResolvingAngleField,
+                                           ControlId::PlateScaleField};
+    static_assert(std::size(kResultFields) == quorrin::kResultLines.size());
+    for (std::size_t i = 0; i < std::size(kResultFields); ++i) {
+        const QString id = u"line%1"_s.arg(i + 1);
+        QTest::addRow("result field %s", qPrintable(id)) << page
+                                                         << "<input id=\""_L1 + id +
+                "\" readonly aria-label=\""_L1 + accessibleName(kResultFields[i]) + '"'
+                                                         << true;
+    }
+    QTest::newRow("no result field more")
+        << page << u"<input id=\"line%1\""_s.arg(quorrin::kResultLines.size() + 1) << false;
+    QTest::newRow("failure title") << page
+                                   << "<h2 id=\"failure-title\">"_L1 + text(kFailureTitle) + "</h2>"_L1
+                                   << true;
+    QTest::newRow("failure message") << page
+                                     << "<p id=\"failure-message\">"_L1 +
+            fromCalcText(quorrin::kFailureMessage) + "</p>"_L1
+                                     << true;
+    QTest::newRow("home page link") << page
+                                    << "<a href=\""_L1 + text(kHomePageAddress) +
+            "\" target=\"_blank\" rel=\"noopener noreferrer\" title=\""_L1 + text(kHomePageTip) + "\">"_L1 +
+            text(kHomePageCaption) + text(kHomePageAddress) + "</a>"_L1
+                                    << true;
+    QTest::newRow("author") << page
+                            << "<span>"_L1 + controlText(ControlId::AuthorCaption) +
+            "</span><span class=\"name\" data-copy=\""_L1 + text(kAuthorName) + "\">"_L1 + text(kAuthorName) +
+            "</span>"_L1 << true;
+
+    const QString script = u"web/app.js"_s;
+    QTest::newRow("script: input limit")
+        << script << u"const MAX_INPUT_LENGTH = %1;"_s.arg(kInputLengthLimit) << true;
+    QTest::newRow("script: lines") << script << u"const LINE_COUNT = %1;"_s.arg(quorrin::kResultLines.size())
+                                   << true;
+
+    // The copy steps from the first offset to the last in equal steps, each
+    // kCreditStepIntervalMs long, and the page draws those twips as pixels.
+    const QString style = u"web/style.css"_s;
+    const int steps = (kCopyLastOffset - kCopyFirstOffset) / kCopyStep;
+    QTest::newRow("style: credit rhythm")
+        << style
+        << u"animation: credit-step %1ms steps(%2, jump-start) infinite;"_s.arg(steps * kCreditStepIntervalMs)
+               .arg(steps)
+        << true;
+    const auto translate = [](int twips) {
+        return u"translate(calc(%1px / %2), calc(%1px / %2))"_s.arg(twips).arg(kTwipsPerPixel);
+    };
+    QTest::newRow("style: credit start") << style << translate(kCopyFirstOffset) << true;
+    QTest::newRow("style: credit end") << style << translate(kCopyLastOffset) << true;
+
+    QTest::newRow("fuzzer: input limit")
+        << u"fuzz/run-fuzzer.sh"_s << u"-max_len=%1 "_s.arg(kInputLengthLimit) << true;
+}
+
+void TestWebFacts::pageHoldsTheWindowsFacts()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, expected);
+    QFETCH(bool, present);
+    QVERIFY2(sourceFile(file).contains(expected) == present,
+             qPrintable(u"%1 %2: %3"_s.arg(file, present ? u"lacks"_s : u"has"_s, expected)));
+}
+
+QTEST_APPLESS_MAIN(TestWebFacts)
+#include "tst_web_facts.moc"
