@@ -87,55 +87,31 @@ deb=$(realpath "${1:?usage: tools/check-clean-install.sh PACKAGE.deb}")
 if [[ $(id -u) -ne 0 ]]; then
     exec sudo "$0" "$deb"
 fi
-started=$(date +%s)
-
-work=$(mktemp -d)
-xvfb_pid=""
-cleanup() {
-    if [[ -n $xvfb_pid ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-    # mmdebstrap unmounts what it mounted, unless it was stopped: never
-    # delete through a mount into this machine's /dev, /proc or /sys.
-    awk -v root="$work/" 'index($2, root) == 1 { print $2 }' /proc/self/mounts | sort -r |
-        while read -r mount; do umount --lazy "$mount" || true; done
-    rm -rf --one-file-system "$work"
-}
-trap cleanup EXIT
-trap 'exit 143' TERM INT HUP
-
 # The window draws on an Xvfb outside the new system; the chroot reaches it
 # through the abstract socket, which a chroot shares with this machine.
-exec {display_fd}<> <(:)
-Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-read -r -t 30 display <&"$display_fd" || { cat "$work/xvfb.log"; echo "FAIL: Xvfb did not start" >&2; exit 1; }
+if [[ -z ${QUORRIN_CLEAN_INSTALL_DISPLAY:-} ]]; then
+    QUORRIN_CLEAN_INSTALL_DISPLAY=1 exec "$(dirname "$0")/run-under-xvfb.sh" "$0" "$deb"
+fi
+display=${DISPLAY#:}
+started=$(date +%s)
+# shellcheck source=tools/minimal-debian.sh
+source "$(dirname "$0")/minimal-debian.sh"
+
+work=$(mktemp -d)
+trap 'remove_new_system "$work"' EXIT
+trap 'exit 143' TERM INT HUP
 
 # What quorrin-calc 100 41 must print: the shared table's row "typical".
 cmake -DTABLE="$sources_dir/web/tests/shared-table.json" -DOUT="$work/typical-lines.txt" \
     -P "$sources_dir/packaging/typical-lines.cmake"
 
-# The package archive this machine uses: its enabled apt sources.
-sources=()
-for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
-    [[ -s $file ]] && sources+=("$file")
-done
-
-# Packages come from this machine's apt cache when it has them, by hard
-# links (apt only adds whole files to it), and the ones downloaded here are
-# left there; hooks run under sh with the new system's root as $1.
-cache=/var/cache/apt/archives
-link_debs() { # FROM TO
-    echo "find $1 -maxdepth 1 -name '*.deb' -exec cp -al -n -t $2 {} + 2>/dev/null ||" \
-        "find $1 -maxdepth 1 -name '*.deb' -exec cp -a -n -t $2 {} +"
-}
-mkdir -p "$cache"
-
 mmdebstrap --variant=apt --mode=root --format=directory --skip=essential/unlink \
-    --setup-hook="mkdir -p \"\$1$cache\"; $(link_debs "$cache" "\"\$1$cache\"")" \
+    --setup-hook="$cache_in_hook" \
     --customize-hook="upload '$deb' /tmp/$(basename "$deb")" \
     --customize-hook="upload '$(realpath "$0")' /tmp/check-clean-install.sh" \
     --customize-hook="upload '$work/typical-lines.txt' /tmp/typical-lines.txt" \
     --customize-hook="chroot \"\$1\" bash /tmp/check-clean-install.sh --inside /tmp/$(basename "$deb") $display /tmp/typical-lines.txt" \
-    --customize-hook="$(link_debs "\"\$1$cache\"" "$cache")" \
-    bookworm "$work/root" "${sources[@]}"
+    --customize-hook="$cache_out_hook" \
+    bookworm "$work/root" "${apt_sources[@]}"
 
 echo "== clean install, run and purge passed in $(($(date +%s) - started)) s"

@@ -164,50 +164,27 @@ if [[ $(id -u) -ne 0 ]]; then
 fi
 all=${1:-}
 [[ -z $all || $all == --all ]] || { echo "usage: tools/check-fresh-machine.sh [--all]" >&2; exit 2; }
+# The window draws on an Xvfb outside the new system; the chroot reaches it
+# through the abstract socket, which a chroot shares with this machine.
+if [[ -z ${QUORRIN_FRESH_MACHINE_DISPLAY:-} ]]; then
+    QUORRIN_FRESH_MACHINE_DISPLAY=1 exec "$(dirname "$0")/run-under-xvfb.sh" "$0" "$@"
+fi
+display=${DISPLAY#:}
 started=$(date +%s)
+# shellcheck source=tools/minimal-debian.sh
+source "$(dirname "$0")/minimal-debian.sh"
 repo=$(git -C "$(dirname "$0")/.." rev-parse --show-toplevel)
 head=$(git -C "$repo" rev-parse HEAD)
 script=$(realpath "$0")
-cache=/var/cache/apt/archives
 
 work=$(mktemp -d)
-xvfb_pid=
-cleanup() {
-    if [[ -n $xvfb_pid ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-    # mmdebstrap unmounts what it mounted, unless it was stopped: never
-    # delete through a mount into this machine's /dev, /proc or /sys.
-    awk -v root="$work/" 'index($2, root) == 1 { print $2 }' /proc/self/mounts | sort -r |
-        while read -r mount; do umount --lazy "$mount" || true; done
-    rm -rf --one-file-system "$work"
-}
-trap cleanup EXIT
+trap 'remove_new_system "$work"' EXIT
 trap 'exit 143' TERM INT HUP
 
-# The window draws on an Xvfb outside the new system; the chroot reaches it
-# through the abstract socket, which a chroot shares with this machine.
-exec {display_fd}<> <(:)
-Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-read -r -t 30 display <&"$display_fd" || { cat "$work/xvfb.log"; echo "FAIL: Xvfb did not start" >&2; exit 1; }
-
-# The package archive this machine uses: its enabled apt sources.
-sources=()
-for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
-    [[ -s $file ]] && sources+=("$file")
-done
-
-# Hooks run under sh on this machine, with the new system's root as $1. The
-# apt cache is shared by hard links (copies across file systems): apt only
-# adds whole files to it and never changes one.
-link_debs() { # FROM TO
-    echo "find $1 -maxdepth 1 -name '*.deb' -exec cp -al -n -t $2 {} + 2>/dev/null ||" \
-        "find $1 -maxdepth 1 -name '*.deb' -exec cp -a -n -t $2 {} +"
-}
-mkdir -p "$cache"
 echo "== a fresh Debian 12 with a clone of $head"
 mmdebstrap --quiet --variant=apt --mode=root --format=directory --include=git \
     --skip=essential/unlink --dpkgopt=force-unsafe-io \
-    --setup-hook="mkdir -p \"\$1$cache\"; $(link_debs "$cache" "\"\$1$cache\"")" \
+    --setup-hook="$cache_in_hook" \
     --customize-hook="mkdir -p \"\$1/usr/local/share/ca-certificates\"" \
     --customize-hook="find /usr/local/share/ca-certificates -name '*.crt' -exec cp -t \"\$1/usr/local/share/ca-certificates\" {} +" \
     --customize-hook="git clone --quiet --no-checkout '$repo' \"\$1/root/quorrin\"" \
@@ -216,8 +193,8 @@ mmdebstrap --quiet --variant=apt --mode=root --format=directory --include=git \
     --customize-hook="chroot \"\$1\" env -i HOME=/root LANG=C.UTF-8 TERM=dumb \
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
         bash /root/check-fresh-machine.sh --inside $display $all || touch \"\$1/root/failed\"" \
-    --customize-hook="$(link_debs "\"\$1$cache\"" "$cache")" \
-    bookworm "$work/root" "${sources[@]}"
+    --customize-hook="$cache_out_hook" \
+    bookworm "$work/root" "${apt_sources[@]}"
 
 if [[ -e $work/root/root/failed ]]; then
     echo "FAIL: the README's commands do not work on a fresh Debian 12 (above: the step, and the end of its log)" >&2

@@ -2,8 +2,12 @@
 # SPDX-FileCopyrightText: 2026 The Quorrin developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 #
-# Runs a command as an X11 client of its own Xvfb, then stops Xvfb.
-# Usage: run-under-xvfb.sh COMMAND [ARGUMENTS...]
+# Runs a command as an X11 client of an Xvfb of its own, then stops that Xvfb:
+# the one way the tests, the benchmarks and the scripts get a display.
+# The server takes the first free display number (-displayfd), so any number
+# of these can run side by side; clients reach it through the abstract socket,
+# from a chroot too. QUORRIN_XVFB_SCREEN sets the screen (1024x768x24).
+# Usage: tools/run-under-xvfb.sh COMMAND [ARGUMENTS...]
 set -euo pipefail
 
 work=$(mktemp -d)
@@ -14,9 +18,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 5 -screen 0 "${QUORRIN_XVFB_SCREEN:-1024x768x24}" -nolisten tcp \
+    5>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
-for _ in $(seq 100); do
+for _ in $(seq 300); do
     [[ -s $work/display ]] && break
     kill -0 "$xvfb_pid" 2>/dev/null || break
     sleep 0.1
@@ -29,4 +34,5 @@ fi
 
 export DISPLAY=:$(<"$work/display") QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$work
 unset WAYLAND_DISPLAY
+# Not exec: the trap stops Xvfb when the command ends.
 "$@"

@@ -11,15 +11,14 @@ tools/install-deps.sh xdotool imagemagick
 cmake --preset release
 cmake --build --preset release --target quorrin quorrin-control-rect
 
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 640x480x24 -nolisten tcp &
-xvfb=$!
-trap 'kill $program $xvfb 2>/dev/null || true' EXIT
-export DISPLAY=$display
-sleep 1
+# The rest runs on an X server of its own.
+if [[ -z ${QUORRIN_SCREENSHOT_ON_OWN_XVFB:-} ]]; then
+    QUORRIN_SCREENSHOT_ON_OWN_XVFB=1 QUORRIN_XVFB_SCREEN=640x480x24 exec tools/run-under-xvfb.sh tools/screenshot.sh
+fi
 
 build/release/app/quorrin &
 program=$!
+trap 'kill $program 2>/dev/null || true' EXIT
 window=
 for _ in $(seq 50); do
     window=$(xdotool search --name '^Quorrin$' 2>/dev/null | head -n 1) && [[ -n "$window" ]] && break

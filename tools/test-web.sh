@@ -5,7 +5,7 @@
 # Builds the web edition and runs its tests in the three engines Debian
 # ships: Chromium and Firefox ESR, headless, driven by puppeteer-core from
 # web/package-lock.json (which downloads no browser), and WebKitGTK's
-# MiniBrowser through WebKitWebDriver on an Xvfb of its own (WebKit takes its
+# MiniBrowser through WebKitWebDriver on tools/run-under-xvfb.sh's Xvfb (WebKit takes its
 # language from a locale that the tests compile with localedef). BUILD_DIR
 # is a desktop build with quorrin-calc and calc-lines, which the tests
 # compare the page with. axe-core and Lighthouse, from the same lock file,
@@ -31,4 +31,5 @@ $setup_only && exit 0
 export QUORRIN_WEB_DIR=$PWD/build/web
 export QUORRIN_CALC=$build/app/quorrin-calc
 export QUORRIN_CALC_LINES=$build/tests/calc-lines
-node --test web/tests/*.test.mjs
+# WebKit's MiniBrowser needs an X display; the headless browsers ignore it.
+QUORRIN_XVFB_SCREEN=1600x1200x24 tools/run-under-xvfb.sh node --test web/tests/*.test.mjs

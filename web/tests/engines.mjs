@@ -4,8 +4,8 @@
 // The three browser engines that Debian ships, behind one small driver, so
 // that one test body runs in each: Chromium (puppeteer-core over its own
 // protocol), Firefox ESR (puppeteer-core over WebDriver BiDi) and WebKitGTK
-// (MiniBrowser through WebKitWebDriver, plain W3C WebDriver calls, on an
-// Xvfb of its own). Nothing is downloaded.
+// (MiniBrowser through WebKitWebDriver, plain W3C WebDriver calls, on the
+// X display the tests run under). Nothing is downloaded.
 //
 // launchEngine(name, { lang }) resolves to { name, lang, open(url, viewport), close() };
 // a page has evaluate(fn, ...args), type(selector, text), click(selector),
@@ -19,7 +19,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 import puppeteer from 'puppeteer-core';
-import { PHONE, launch as launchChromium, openPage as openChromiumPage, typeInto } from './browser.mjs';
+import { PHONE, launch as launchChromium, openPage as openChromiumPage, typeInto } from '../support/browser.mjs';
 
 const run = promisify(execFile);
 
@@ -90,27 +90,6 @@ function freePort() {
   });
 }
 
-// Starts a program and resolves once `ready(output so far)` holds for what it
-// writes on file descriptor `fd`; rejects if it ends first.
-function startProgram(program, args, { env, fd = 1, ready }) {
-  return new Promise((done, fail) => {
-    const stdio = ['ignore', fd === 1 ? 'pipe' : 'ignore', 'pipe', fd === 3 ? 'pipe' : 'ignore'];
-    const child = spawn(program, args, { env, stdio });
-    let output = '';
-    let errors = '';
-    child.stderr.setEncoding('utf8').on('data', (chunk) => {
-      errors += chunk;
-    });
-    child.stdio[fd].setEncoding('utf8').on('data', (chunk) => {
-      output += chunk;
-      const value = ready(output);
-      if (value) done({ child, value });
-    });
-    child.on('error', fail);
-    child.on('exit', (code) => fail(new Error(`${program} ended (${code}) before it was ready: ${errors}`)));
-  });
-}
-
 function stopProgram(child) {
   if (child.exitCode !== null || child.signalCode !== null) return Promise.resolve();
   return new Promise((done) => {
@@ -133,11 +112,9 @@ async function webkit({ lang }) {
     await rm(work, { recursive: true, force: true });
   };
   try {
-    const xvfb = await startProgram('Xvfb', ['-displayfd', '3', '-screen', '0', '1600x1200x24', '-nolisten', 'tcp'], {
-      fd: 3,
-      ready: (output) => (output.includes('\n') ? output.trim() : null),
-    });
-    children.push(xvfb.child);
+    // MiniBrowser draws on the X display that tools/test-web.sh gives the
+    // tests (tools/run-under-xvfb.sh).
+    if (!process.env.DISPLAY) throw new Error('WebKit needs an X display: run the tests under tools/run-under-xvfb.sh');
     const port = await freePort();
     // WebKit takes its language from setlocale(), so the locale must exist:
     // it is compiled into the work folder rather than into the system.
@@ -149,7 +126,6 @@ async function webkit({ lang }) {
     }
     const env = {
       ...process.env,
-      DISPLAY: `:${xvfb.value}`,
       LOCPATH: join(work, 'locales'),
       LANG: locale,
       LC_ALL: '',
