@@ -34,8 +34,6 @@ cp COPYING "$out/LICENSE.txt"
 
 version=$(web/stamp-sw.sh "$out")
 
-weight=0
-for file in "$out"/*; do
-    weight=$((weight + $(gzip -9c "$file" | wc -c)))
-done
+weight=$(node --input-type=module -e "import { siteWeight } from './web/support/site.mjs';
+console.log(await siteWeight(process.argv[1]));" "$out")
 echo "build-web: $out, version $version, $weight bytes with gzip -9"

@@ -6,8 +6,8 @@
 // is held still (reduced motion), so the pictures do not depend on timing.
 // Usage: node web/screenshot.mjs [SITE_DIR]   (after tools/build-web.sh)
 import { fileURLToPath } from 'node:url';
-import { launch, openPage, press } from './tests/browser.mjs';
-import { startSite } from './tests/site.mjs';
+import { launch, openPage, press } from './support/browser.mjs';
+import { startSite } from './support/site.mjs';
 
 const root = fileURLToPath(new URL('../', import.meta.url));
 const site = await startSite(process.argv[2] ?? `${root}build/web`);

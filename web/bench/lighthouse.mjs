@@ -6,8 +6,8 @@
 // Prints key=value lines.
 // Usage: node web/bench/lighthouse.mjs [SITE_DIR] [RUNS]   (build/web, 3)
 import { fileURLToPath } from 'node:url';
-import { audit } from '../tests/lighthouse.mjs';
-import { startSite } from '../tests/site.mjs';
+import { audit } from '../support/lighthouse.mjs';
+import { startSite } from '../support/site.mjs';
 
 const root = fileURLToPath(new URL('../../', import.meta.url));
 const siteDir = process.argv[2] ?? `${root}build/web`;

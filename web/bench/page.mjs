@@ -9,23 +9,16 @@
 // the press. Runs alternate page, bare page; each in a fresh browser context
 // with an empty cache. Prints key=value lines of medians and ranges.
 // Usage: node web/bench/page.mjs [SITE_DIR] [RUNS]   (build/web, 11)
-import { cp, mkdtemp, readFile, readdir, rm } from 'node:fs/promises';
+import { cp, mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { gzipSync } from 'node:zlib';
-import { PHONE, inLocale, launch } from '../tests/browser.mjs';
-import { startSite } from '../tests/site.mjs';
+import { PHONE, inLocale, launch } from '../support/browser.mjs';
+import { siteWeight, startSite } from '../support/site.mjs';
 
 const root = fileURLToPath(new URL('../../', import.meta.url));
 const siteDir = process.argv[2] ?? `${root}build/web`;
 const runs = Number(process.argv[3] ?? 11);
-
-async function weight(dir) {
-  let total = 0;
-  for (const name of await readdir(dir)) total += gzipSync(await readFile(join(dir, name)), { level: 9 }).length;
-  return total;
-}
 
 // Fills the inputs the moment they exist and presses the button once the
 // page's scripts have run (DOMContentLoaded); records when a frame first
@@ -101,7 +94,7 @@ try {
     const b = await measure(browser, `${site.url}bare.html`, { press: false });
     bare.fcp.push(b.fcp);
   }
-  console.log(`web_weight_gzip_bytes=${await weight(siteDir)}`);
+  console.log(`web_weight_gzip_bytes=${await siteWeight(siteDir)}`);
   console.log(`web_fcp_ms=${median(page.fcp).toFixed(2)}`);
   console.log(`bare_fcp_ms=${median(bare.fcp).toFixed(2)}`);
   console.log(`web_lines_ms=${median(page.lines).toFixed(2)}`);

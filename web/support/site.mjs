@@ -4,7 +4,10 @@
 // Where the tests find the built site and the desktop programs
 // (tools/test-web.sh sets these), and the site served on localhost.
 import { spawn } from 'node:child_process';
+import { readFile, readdir } from 'node:fs/promises';
+import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { gzipSync } from 'node:zlib';
 import { serve } from '../serve.mjs';
 
 const root = fileURLToPath(new URL('../../', import.meta.url));
@@ -43,4 +46,12 @@ export function runWithInput(program, input, args = []) {
     child.on('close', (code) => (code === 0 ? done(out) : fail(new Error(`${program} exited ${code}: ${err}`))));
     child.stdin.end(input);
   });
+}
+
+// The site's weight as a browser fetches it compressed: every file of `dir`
+// compressed with zlib at level 9 (what gzip -9 does), in bytes, summed.
+export async function siteWeight(dir) {
+  let total = 0;
+  for (const name of await readdir(dir)) total += gzipSync(await readFile(join(dir, name)), { level: 9 }).length;
+  return total;
 }

@@ -6,8 +6,8 @@
 // quorrin-calc on the shared table, in every engine: engines.test.mjs.)
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { launch, openPage } from './browser.mjs';
-import { paths, runWithInput, startSite } from './site.mjs';
+import { launch, openPage } from '../support/browser.mjs';
+import { paths, runWithInput, startSite } from '../support/site.mjs';
 
 // A small deterministic generator (mulberry32), so that a failure can be replayed.
 function random(seed) {

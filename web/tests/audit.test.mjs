@@ -8,9 +8,9 @@
 import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
 import { after, before, describe, test } from 'node:test';
-import { PHONE, inLocale, launch, press } from './browser.mjs';
-import { audit } from './lighthouse.mjs';
-import { startSite } from './site.mjs';
+import { PHONE, inLocale, launch, press } from '../support/browser.mjs';
+import { audit } from '../support/lighthouse.mjs';
+import { startSite } from '../support/site.mjs';
 
 const AXE = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 const AXE_TAGS = ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'best-practice'];

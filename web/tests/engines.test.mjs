@@ -16,7 +16,7 @@ import { after, before, describe, test } from 'node:test';
 import { promisify } from 'node:util';
 import { ENGINES, launchEngine, press, resultLines } from './engines.mjs';
 import { decodePng } from './png.mjs';
-import { paths, startSite } from './site.mjs';
+import { paths, startSite } from '../support/site.mjs';
 
 const run = promisify(execFile);
 const table = JSON.parse(await readFile(new URL('./shared-table.json', import.meta.url), 'utf8'));

@@ -6,9 +6,9 @@
 // the first paint; the theme colour follows it.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { DESKTOP, PHONE, launch, openPage, press } from './browser.mjs';
+import { DESKTOP, PHONE, launch, openPage, press } from '../support/browser.mjs';
 import { decodePng } from './png.mjs';
-import { startSite } from './site.mjs';
+import { startSite } from '../support/site.mjs';
 
 const LIMIT = 0x20;
 

@@ -12,8 +12,8 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { promisify } from 'node:util';
-import { launch, openPage, press, resultLines } from './browser.mjs';
-import { paths, startSite } from './site.mjs';
+import { launch, openPage, press, resultLines } from '../support/browser.mjs';
+import { paths, startSite } from '../support/site.mjs';
 
 const run = promisify(execFile);
 

@@ -8,8 +8,8 @@
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { after, before, describe, test } from 'node:test';
-import { DESKTOP, PHONE, dialogOpen, launch, openPage, press, resultLines, typeInto } from './browser.mjs';
-import { startSite } from './site.mjs';
+import { DESKTOP, PHONE, dialogOpen, launch, openPage, press, resultLines, typeInto } from '../support/browser.mjs';
+import { startSite } from '../support/site.mjs';
 
 // 100 mm at 41x: the shared table's row "typical".
 const LINES_100_41 = JSON.parse(await readFile(new URL('./shared-table.json', import.meta.url), 'utf8')).find(
