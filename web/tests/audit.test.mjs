@@ -7,10 +7,10 @@
 // and SEO at 1. Lighthouse's performance score is a row of bench/run.
 import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
-import { after, before, describe, test } from 'node:test';
-import { PHONE, inLocale, launch, press } from '../support/browser.mjs';
+import { describe, test } from 'node:test';
+import { PHONE, inLocale, press } from '../support/browser.mjs';
 import { audit } from '../support/lighthouse.mjs';
-import { startSite } from '../support/site.mjs';
+import { servedInChromium } from './fixture.mjs';
 
 const AXE = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 const AXE_TAGS = ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'best-practice'];
@@ -25,26 +25,17 @@ async function axeViolations(page) {
 }
 
 describe('audit', () => {
-  let site;
-  let browser;
-  before(async () => {
-    site = await startSite();
-    browser = await launch();
-  });
-  after(async () => {
-    await browser.close();
-    await site.close();
-  });
+  const served = servedInChromium();
 
   for (const night of [false, true]) {
     const mode = night ? 'night' : 'day';
     test(`axe finds no violation in ${mode} mode: fresh, with the lines written, with the dialog open`, async () => {
-      const page = await browser.newPage();
+      const page = await served.browser.newPage();
       // axe comes in as an inline script, which the page's policy refuses.
       await page.setBypassCSP(true);
       await inLocale(page, 'zh-CN');
       await page.setViewport(PHONE);
-      await page.goto(site.url, { waitUntil: 'load' });
+      await page.goto(served.site.url, { waitUntil: 'load' });
       if (night) await page.click('#night');
       const states = {
         fresh: async () => {},
@@ -61,7 +52,7 @@ describe('audit', () => {
   }
 
   test('Lighthouse scores accessibility, best practices and SEO at 1', async () => {
-    const categories = await audit(site.url, ['accessibility', 'best-practices', 'seo']);
+    const categories = await audit(served.site.url, ['accessibility', 'best-practices', 'seo']);
     for (const [id, { score, failing }] of Object.entries(categories)) {
       assert.equal(score, 1, `${id}: ${JSON.stringify(failing)}`);
     }

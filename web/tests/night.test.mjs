@@ -5,10 +5,10 @@
 // green or blue above 0x20; remembered across a reload and applied before
 // the first paint; the theme colour follows it.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
-import { DESKTOP, PHONE, launch, openPage, press } from '../support/browser.mjs';
+import { describe, test } from 'node:test';
+import { DESKTOP, PHONE, openPage, press } from '../support/browser.mjs';
+import { servedInChromium } from './fixture.mjs';
 import { decodePng } from './png.mjs';
-import { startSite } from '../support/site.mjs';
 
 const LIMIT = 0x20;
 
@@ -21,20 +21,11 @@ async function brightestGreenAndBlue(page) {
 }
 
 describe('night mode', () => {
-  let site;
-  let browser;
-  before(async () => {
-    site = await startSite();
-    browser = await launch();
-  });
-  after(async () => {
-    await browser.close();
-    await site.close();
-  });
+  const served = servedInChromium();
 
   for (const [name, viewport] of [['phone', PHONE], ['desktop', DESKTOP]]) {
     test(`keeps green and blue at or below 0x20 in every state (${name})`, async () => {
-      const page = await openPage(browser, site.url, viewport);
+      const page = await openPage(served.browser, served.site.url, viewport);
       await page.evaluate(() => localStorage.clear());
       await page.reload({ waitUntil: 'load' });
       assert.equal(await page.$eval('#night', (b) => b.getAttribute('aria-pressed')), 'false');
@@ -93,7 +84,7 @@ describe('night mode', () => {
   }
 
   test('is remembered across a reload, applied before the first paint, and sets the theme colour', async () => {
-    const page = await openPage(browser, site.url);
+    const page = await openPage(served.browser, served.site.url);
     await page.evaluate(() => localStorage.clear());
     await page.reload({ waitUntil: 'load' });
     assert.equal(await page.$eval('meta[name="theme-color"]', (m) => m.content), '#f0f0f0');
