@@ -142,20 +142,20 @@
     if (!status.hidden) say('');
     const separator = decimalSeparator();
     const field = apparentField.value;
-    const failed = withText(module, aperture.value, (apertureText, apertureLength) =>
+    const failedIn = withText(module, aperture.value, (apertureText, apertureLength) =>
       withText(module, magnification.value, (magnificationText, magnificationLength) => {
         const lines = module._quorrin_compute(apertureText, apertureLength, magnificationText, magnificationLength,
           separator);
         if (lines < LINE_COUNT) return 'lines';
         if (field === '') figures[TRUE_FIELD].textContent = '';
-        const expected = field === '' ? FIGURE_COUNT - 1 : FIGURE_COUNT;
+        const wanted = field === '' ? FIGURE_COUNT - 1 : FIGURE_COUNT;
         const shown = withText(module, field, (fieldText, fieldLength) =>
           module._quorrin_observing(apertureText, apertureLength, magnificationText, magnificationLength,
             fieldText, field === '' ? -1 : fieldLength, separator));
-        return shown < expected ? 'figures' : null;
+        return shown < wanted ? 'figures' : null;
       }));
-    if (failed === 'figures') more.open = true;
-    if (failed) showFailure();
+    if (failedIn === 'figures') more.open = true;
+    if (failedIn) showFailure();
   }
 
   // The button, and Enter in an input, submit the form.

@@ -38,7 +38,7 @@ describe('audit', () => {
 
   for (const night of [false, true]) {
     const mode = night ? 'night' : 'day';
-    test(`axe finds no violation in ${mode} mode: fresh, with the lines and the four figures, with the dialog open`, async () => {
+    test(`axe finds no violation in ${mode} mode: fresh, with the lines and figures, with the dialog`, async () => {
       const page = await browser.newPage();
       // axe comes in as an inline script, which the page's policy refuses.
       await page.setBypassCSP(true);

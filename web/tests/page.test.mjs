@@ -101,8 +101,20 @@ describe('the page', () => {
     await page.click('#more summary');
     assert.equal(await sectionOpen(page), true);
     await page.waitForFunction(() => localStorage.getItem('quorrin-more') === '1');
+    // When it opens: once the body is parsed, before the deferred scripts run.
+    const watch = await page.evaluateOnNewDocument(() => {
+      new MutationObserver((changes, observer) => {
+        const more = document.getElementById('more');
+        if (more?.open) {
+          window.quorrinMoreOpened = { state: document.readyState, scriptsRun: typeof createQuorrin === 'function' };
+          observer.disconnect();
+        }
+      }).observe(document, { childList: true, subtree: true, attributes: true, attributeFilter: ['open'] });
+    });
     await page.reload({ waitUntil: 'load' });
+    await page.removeScriptToEvaluateOnNewDocument(watch.identifier);
     assert.equal(await sectionOpen(page), true, 'open after a reload');
+    assert.deepEqual(await page.evaluate(() => window.quorrinMoreOpened), { state: 'interactive', scriptsRun: false });
 
     await typeInto(page, '#field', '52');
     await press(page, '100', '41');
@@ -128,16 +140,15 @@ describe('the page', () => {
     await press(page, '200', '41');
     assert.equal(await dialogOpen(page), true);
     assert.equal(await sectionOpen(page), true, 'the failing field in view');
-    assert.deepEqual(await figures(page), ['出瞳直径=4.8780487804878 毫米', '每毫米口径放大倍率=0.205 倍',
-      '集光力（相对7毫米瞳孔）=816.326530612245 倍', FIGURES_100_41_52[3]]);
+    const first200 = ['出瞳直径=4.8780487804878 毫米', '每毫米口径放大倍率=0.205 倍', '集光力（相对7毫米瞳孔）=816.326530612245 倍'];
+    assert.deepEqual(await figures(page), [...first200, FIGURES_100_41_52[3]]);
     await page.click('#failure-ok');
 
     // A failure in the five lines leaves the four as they were.
     await typeInto(page, '#field', '52');
     await press(page, '100', '0');
     assert.equal(await dialogOpen(page), true);
-    assert.deepEqual((await figures(page)).slice(0, 3), ['出瞳直径=4.8780487804878 毫米', '每毫米口径放大倍率=0.205 倍',
-      '集光力（相对7毫米瞳孔）=816.326530612245 倍']);
+    assert.deepEqual((await figures(page)).slice(0, 3), first200);
     await page.click('#failure-ok');
 
     // Enter in the apparent field computes, like Enter in the other two.
@@ -175,7 +186,7 @@ describe('the page', () => {
     assert.equal(await page.evaluate(() => document.activeElement.id), 'aperture');
   });
 
-  test('Tab goes through aperture, magnification, button, the five results, the section, night mode and the link', async () => {
+  test('Tab goes through the inputs, button, five results, the section, night mode and the link', async () => {
     const order = async (count) => {
       await page.focus('#aperture');
       const ids = [await page.evaluate(() => document.activeElement.id)];
