@@ -40,11 +40,16 @@
   // As many characters as the window's input fields take.
   const MAX_INPUT_LENGTH = 4096;
   const LINE_COUNT = 5;
+  const FIGURE_COUNT = 4;
+  const TRUE_FIELD = 3; // the figure that needs the eyepiece's apparent field
 
   const aperture = document.getElementById('aperture');
   const magnification = document.getElementById('magnification');
   const form = document.getElementById('inputs');
   const results = Array.from({ length: LINE_COUNT }, (_, i) => document.getElementById(`line${i + 1}`));
+  const apparentField = document.getElementById('field');
+  const more = document.getElementById('more');
+  const figures = Array.from({ length: FIGURE_COUNT }, (_, i) => document.getElementById(`figure${i + 1}`));
   const dialog = document.getElementById('failure');
   const nightToggle = document.getElementById('night');
 
@@ -60,6 +65,9 @@
       return createQuorrin({
         onResultLine(index, text) {
           results[index].value = text;
+        },
+        onObservingFigure(index, text) {
+          figures[index].textContent = text;
         },
         // Said by the page instead, in words a user can act on.
         printErr() {},
@@ -113,10 +121,23 @@
     focusBeforeDialog = null;
   });
 
-  // One press: the five lines in order; at the first failure the lines before
-  // it stay written, the later fields keep what they showed, and the dialog
-  // opens. A press before the module has loaded says so, and runs as soon as
-  // it has; a press on a page that cannot start says that again.
+  // One press: the five lines in order, then, when all five succeeded, the
+  // four figures of the section below, open or closed, so that opening it
+  // never shows figures of other inputs. At the first failure the fields
+  // before it stay written, the later ones keep what they showed, and the
+  // dialog opens; a failure among the four does so where they are seen: at
+  // once when their section is open, else when it is next opened, so that a
+  // press with it closed answers as the window does. An empty apparent field
+  // is no failure: there is no true field then, and its field is emptied. A
+  // press before the module has loaded says so, and runs as soon as it has;
+  // a press on a page that cannot start says that again.
+  let figuresFailed = false;
+  more.addEventListener('toggle', () => {
+    if (more.open && figuresFailed) {
+      figuresFailed = false;
+      showFailure();
+    }
+  });
   let loaded = false;
   async function compute() {
     if (!loaded && !cannotStart) say(STARTING);
@@ -127,11 +148,22 @@
       return;
     }
     if (!status.hidden) say('');
-    const shown = withText(module, aperture.value, (apertureText, apertureLength) =>
-      withText(module, magnification.value, (magnificationText, magnificationLength) =>
-        module._quorrin_compute(apertureText, apertureLength, magnificationText, magnificationLength,
-          decimalSeparator())));
-    if (shown < LINE_COUNT) showFailure();
+    const separator = decimalSeparator();
+    const field = apparentField.value;
+    const failedIn = withText(module, aperture.value, (apertureText, apertureLength) =>
+      withText(module, magnification.value, (magnificationText, magnificationLength) => {
+        const lines = module._quorrin_compute(apertureText, apertureLength, magnificationText, magnificationLength,
+          separator);
+        if (lines < LINE_COUNT) return 'lines';
+        if (field === '') figures[TRUE_FIELD].textContent = '';
+        const wanted = field === '' ? FIGURE_COUNT - 1 : FIGURE_COUNT;
+        const shown = withText(module, field, (fieldText, fieldLength) =>
+          module._quorrin_observing(apertureText, apertureLength, magnificationText, magnificationLength,
+            fieldText, field === '' ? -1 : fieldLength, separator));
+        return shown < wanted ? 'figures' : null;
+      }));
+    figuresFailed = failedIn === 'figures' && !more.open;
+    if (failedIn && !figuresFailed) showFailure();
   }
 
   // The button, and Enter in an input, submit the form.
@@ -142,7 +174,7 @@
 
   // Typing stops at the limit (maxlength); a paste that would go past it is
   // refused whole rather than cut short.
-  for (const input of [aperture, magnification]) {
+  for (const input of [aperture, magnification, apparentField]) {
     input.addEventListener('paste', (event) => {
       const pasted = event.clipboardData ? event.clipboardData.getData('text/plain') : '';
       const kept = input.value.length - (input.selectionEnd - input.selectionStart);

@@ -1,18 +1,32 @@
 // SPDX-FileCopyrightText: 2026 The Quorrin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// Applies the remembered colour mode before the first paint: it runs from
-// <head>, before the body exists, so a night-mode page never flashes white.
+// What the page remembers on the device, applied before the first paint: the
+// colour mode at once, from <head>, before the body exists, so a night-mode
+// page never flashes white; and whether the section of more figures (#more)
+// was left open, as soon as the body is parsed, so that it does not open
+// under the user's eyes.
 'use strict';
 (() => {
   const KEY = 'quorrin-night';
+  const MORE_KEY = 'quorrin-more';
   const COLOURS = { day: '#f0f0f0', night: '#000000' };
 
-  function remembered() {
+  // Storage may be switched off: then nothing is remembered (day mode, the
+  // section closed), and the page works as ever.
+  function remembered(key) {
     try {
-      return localStorage.getItem(KEY) === '1';
+      return localStorage.getItem(key) === '1';
     } catch {
-      return false; // storage may be switched off; day mode then
+      return false;
+    }
+  }
+
+  function remember(key, on) {
+    try {
+      localStorage.setItem(key, on ? '1' : '0');
+    } catch {
+      // not remembered, but still applied
     }
   }
 
@@ -26,13 +40,18 @@
 
   function choose(night) {
     apply(night);
-    try {
-      localStorage.setItem(KEY, night ? '1' : '0');
-    } catch {
-      // not remembered, but still applied
-    }
+    remember(KEY, night);
   }
 
-  apply(remembered());
+  apply(remembered(KEY));
+
+  // The document turns interactive in the task that ends its parsing, before
+  // the deferred scripts, which wait for the network, have run.
+  document.addEventListener('readystatechange', () => {
+    const more = document.getElementById('more');
+    if (!more) return;
+    more.open = remembered(MORE_KEY);
+    more.addEventListener('toggle', () => remember(MORE_KEY, more.open));
+  }, { once: true });
   window.quorrinTheme = { isNight: () => document.documentElement.classList.contains('night'), choose };
 })();

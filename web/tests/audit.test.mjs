@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The page audited from outside: axe-core (WCAG 2.1 A and AA, and best
-// practices) finds nothing at 360×740 in day mode, in night mode and with
-// the failure dialog open; Lighthouse scores accessibility, best practices
+// practices) finds nothing at 360×740 in day mode, in night mode, with the
+// section of more figures open and with the failure dialog open; Lighthouse scores accessibility, best practices
 // and SEO at 1. Lighthouse's performance score is a row of bench/run.
 import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
@@ -29,7 +29,7 @@ describe('audit', () => {
 
   for (const night of [false, true]) {
     const mode = night ? 'night' : 'day';
-    test(`axe finds no violation in ${mode} mode: fresh, with the lines written, with the dialog open`, async () => {
+    test(`axe finds no violation in ${mode} mode: fresh, with the lines and figures, with the dialog`, async () => {
       const page = await served.browser.newPage();
       // axe comes in as an inline script, which the page's policy refuses.
       await page.setBypassCSP(true);
@@ -40,6 +40,11 @@ describe('audit', () => {
       const states = {
         fresh: async () => {},
         'lines written': () => press(page, '100', '41'),
+        'section open, its field empty': () => page.click('#more summary'),
+        'section open, the four figures written': async () => {
+          await page.type('#field', '52');
+          await press(page, '100', '41');
+        },
         'dialog open': () => press(page, '100', 'abc'),
       };
       for (const [state, reach] of Object.entries(states)) {

@@ -233,10 +233,12 @@ export async function launchEngine(name, { lang = 'zh-CN' } = {}) {
 
 // Presses the compute button with these inputs and waits until the press has
 // run: either the dialog is open, or the lines are written, or the status
-// line says why nothing could be computed.
-export async function press(page, aperture, magnification) {
+// line says why nothing could be computed. The apparent field is typed only
+// when given (its section must then be open).
+export async function press(page, aperture, magnification, apparentField) {
   await page.type('#aperture', aperture);
   await page.type('#magnification', magnification);
+  if (apparentField !== undefined) await page.type('#field', apparentField);
   await page.evaluate(() => {
     window.quorrinPressDone = new Promise((done) => {
       document.getElementById('inputs').addEventListener('submit', () => setTimeout(done, 0), { once: true });
@@ -251,4 +253,8 @@ export async function press(page, aperture, magnification) {
 
 export function resultLines(page) {
   return page.evaluate(() => Array.from(document.querySelectorAll('.results input'), (input) => input.value));
+}
+
+export function figures(page) {
+  return page.evaluate(() => Array.from(document.querySelectorAll('.figure'), (output) => output.textContent));
 }

@@ -2,8 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // One test body in each engine (Chromium, Firefox ESR, WebKitGTK): the page
-// and quorrin-calc agree on the shared table, the failure dialog, night
-// mode's pixels, an offline reload that still computes, and what the page
+// and quorrin-calc --more agree on the shared table, the five lines and the
+// four figures of the section below them (opened, and so remembered, at the
+// start), the failure dialog, night mode's pixels, an offline reload that still computes, and what the page
 // says when it cannot compute. WebKit runs once more under LANG=C.UTF-8,
 // where its navigator.language is "C", which is no valid language tag.
 // QUORRIN_ENGINES=chromium,webkit picks engines.
@@ -14,7 +15,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { promisify } from 'node:util';
-import { ENGINES, launchEngine, press, resultLines } from './engines.mjs';
+import { ENGINES, figures, launchEngine, press, resultLines } from './engines.mjs';
 import { decodePng } from './png.mjs';
 import { paths, startSite } from '../support/site.mjs';
 
@@ -25,33 +26,50 @@ const engines = process.env.QUORRIN_ENGINES?.split(',') ?? ENGINES;
 // 100 mm at 41x: the shared table's row "typical".
 const LINES_100_41 = table.find((row) => row.name === 'typical').expected;
 const NIGHT_LIMIT = 0x20;
+const LINE_COUNT = 5;
+const UNTOUCHED = '\u2400';
 
-// What quorrin-calc prints: its lines, and whether it failed. A language that
-// is no valid tag gives "." as the decimal separator, as zh_CN does.
-async function desktopLines(aperture, magnification, lang) {
+// What quorrin-calc --more prints for a row: the five lines, the figures after
+// them (with --field when the row gives an apparent field), and whether it
+// failed. A language that is no valid tag gives "." as the decimal separator,
+// as zh_CN does.
+async function desktopOutput({ aperture, magnification, field }, lang) {
   const env = { ...process.env, LC_ALL: lang === 'de-DE' ? 'de_DE.UTF-8' : 'zh_CN.UTF-8', LANG: '' };
+  const args = [...(field === undefined ? ['--more'] : ['--field', field]), '--', aperture, magnification];
+  let printed;
+  let failed = false;
   try {
-    const { stdout } = await run(paths.quorrinCalc, [aperture, magnification], { env });
-    return { lines: stdout.split('\n').filter(Boolean), failed: false };
+    printed = (await run(paths.quorrinCalc, args, { env })).stdout;
   } catch (error) {
-    assert.equal(error.code, 1, `quorrin-calc ${aperture} ${magnification}: ${error.stderr}`);
+    assert.equal(error.code, 1, `quorrin-calc ${args.join(' ')}: ${error.stderr}`);
     assert.equal(error.stderr, '请输入正确的数据!\n');
-    return { lines: error.stdout.split('\n').filter(Boolean), failed: true };
+    printed = error.stdout;
+    failed = true;
   }
+  const lines = printed.split('\n').filter(Boolean);
+  return { lines: lines.slice(0, LINE_COUNT), figures: lines.slice(LINE_COUNT), failed };
 }
 
-// What the page shows for one press: the lines this press wrote (the fields
-// are marked first, so untouched ones are told apart), and whether the
-// failure dialog opened. The dialog is closed again afterwards.
-async function pageLines(page, aperture, magnification) {
-  await page.evaluate(() => document.querySelectorAll('.results input').forEach((input) => {
-    input.value = '\u2400';
-  }));
-  await press(page, aperture, magnification);
-  const lines = (await resultLines(page)).filter((line) => line !== '\u2400');
+// What the page shows for a row's press: the lines and figures this press
+// wrote (the fields are marked first, so untouched ones are told apart), and
+// whether the failure dialog opened. The dialog is closed again afterwards.
+// An empty apparent field leaves no true field, and the page empties its
+// output; quorrin-calc prints none.
+async function pageOutput(page, { aperture, magnification, field }) {
+  await page.evaluate((mark) => {
+    document.querySelectorAll('.results input').forEach((input) => {
+      input.value = mark;
+    });
+    document.querySelectorAll('.figure').forEach((output) => {
+      output.textContent = mark;
+    });
+  }, UNTOUCHED);
+  await press(page, aperture, magnification, field ?? '');
+  const lines = (await resultLines(page)).filter((line) => line !== UNTOUCHED);
+  const shown = (await figures(page)).filter((figure) => figure !== UNTOUCHED);
   const failed = await page.evaluate(() => document.getElementById('failure').open);
   if (failed) await page.click('#failure-ok');
-  return { lines, failed };
+  return { lines, figures: shown, failed };
 }
 
 function status(page) {
@@ -119,6 +137,7 @@ for (const { engine: name, lang, full } of RUNS) {
       site = await startSite();
       engine = await launchEngine(name, { lang });
       page = await engine.open(site.url);
+      await page.click('#more summary');
     });
     after(async () => {
       await engine?.close();
@@ -127,16 +146,19 @@ for (const { engine: name, lang, full } of RUNS) {
 
     const compare = async (rows) => {
       for (const row of rows) {
-        const expected = await desktopLines(row.aperture, row.magnification, tableLang);
-        const shown = await pageLines(page, row.aperture, row.magnification);
-        assert.deepEqual(shown, expected, `${row.name}: ${row.aperture} / ${row.magnification}`);
-        if (row.lines !== undefined) assert.equal(shown.lines.length, row.lines, row.name);
+        const expected = await desktopOutput(row, tableLang);
+        if (row.lines !== undefined) assert.equal(expected.lines.length, row.lines, row.name);
+        if (row.figures !== undefined) assert.equal(expected.figures.length, row.figures, `${row.name}: figures`);
+        if (row.field === undefined && expected.lines.length === LINE_COUNT) expected.figures.push('');
+        const shown = await pageOutput(page, row);
+        assert.deepEqual(shown, expected, `${row.name}: ${row.aperture} / ${row.magnification} / ${row.field}`);
       }
     };
     const rows = table.filter((r) => (r.lang ?? 'zh-CN') === tableLang);
 
     test('the page and quorrin-calc agree on the shared table', async () => {
       assert.equal(await page.evaluate(() => navigator.language), lang === 'C.UTF-8' ? 'C' : lang);
+      assert.equal(await page.evaluate(() => document.getElementById('more').open), true);
       await compare(rows.filter((r) => !r.todo));
       assert.equal(await status(page), '');
     });
@@ -171,8 +193,12 @@ for (const { engine: name, lang, full } of RUNS) {
       await page.click('#night');
       try {
         assert.equal(await page.evaluate(() => document.documentElement.classList.contains('night')), true);
-        await press(page, '100', '41');
+        await press(page, '100', '41', '52');
+        assert.equal((await figures(page))[3], '真视场=1.26829268292683 度');
         assert.ok(await brightestGreenAndBlue(page) <= NIGHT_LIMIT, 'lines written');
+        await page.evaluate(() => document.getElementById('more').scrollIntoView());
+        assert.ok(await brightestGreenAndBlue(page) <= NIGHT_LIMIT, 'the four figures in view');
+        await page.evaluate(() => scrollTo(0, 0));
         await page.evaluate(() => document.getElementById('aperture').focus());
         assert.ok(await brightestGreenAndBlue(page) <= NIGHT_LIMIT, 'an input focused');
         await press(page, 'abc', '41');

@@ -60,6 +60,12 @@ describe('night mode', () => {
           await page.keyboard.press('Tab');
           await page.hover('a');
         },
+        'section of more figures opened, its summary focused, the placeholder shown': () => page.click('#more summary'),
+        'the four figures written, scrolled to them': async () => {
+          await page.type('#field', '52');
+          await press(page, '100', '41');
+          await page.$eval('#more', (more) => more.scrollIntoView());
+        },
         'button held down': async () => {
           await page.hover('#compute');
           await page.mouse.down();
@@ -79,6 +85,9 @@ describe('night mode', () => {
         }
       }
       await page.keyboard.press('Escape');
+      await page.$eval('#more', (more) => {
+        more.open = false;
+      });
       await page.close();
     });
   }

@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The page as a user meets it: the lines, partial lines and the failure
-// dialog, Enter, the Tab order, the accessible names, the input limit, the
-// layout on a phone and a desktop, the credit line, the link, and what the
-// page asks of the network.
+// dialog, the section of more figures, Enter, the Tab order, the accessible
+// names, the input limit, the layout on a phone and a desktop, the credit
+// line, the link, and what the page asks of the network.
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { after, before, describe, test } from 'node:test';
@@ -15,6 +15,21 @@ import { startSite } from '../support/site.mjs';
 const LINES_100_41 = JSON.parse(await readFile(new URL('./shared-table.json', import.meta.url), 'utf8')).find(
   (row) => row.name === 'typical',
 ).expected;
+// And its four figures with a 52° eyepiece (quorrin-calc --field 52 100 41).
+const FIGURES_100_41_52 = [
+  '出瞳直径=2.4390243902439 毫米',
+  '每毫米口径放大倍率=0.41 倍',
+  '集光力（相对7毫米瞳孔）=204.081632653061 倍',
+  '真视场=1.26829268292683 度',
+];
+
+function figures(page) {
+  return page.$$eval('.figure', (outputs) => outputs.map((output) => output.textContent));
+}
+
+function sectionOpen(page) {
+  return page.$eval('#more', (more) => more.open);
+}
 
 describe('the page', () => {
   let site;
@@ -73,6 +88,77 @@ describe('the page', () => {
     assert.equal(await dialogOpen(page), false);
   });
 
+  test('the section of more figures: closed at first, computed at every press, remembered open', async () => {
+    await page.evaluate(() => localStorage.removeItem('quorrin-more'));
+    await page.reload({ waitUntil: 'load' });
+    assert.equal(await sectionOpen(page), false);
+    // Computed while closed too, so that opening it shows this press's figures.
+    await press(page, '100', '41');
+    assert.deepEqual(await figures(page), [...FIGURES_100_41_52.slice(0, 3), '']);
+    await page.click('#more summary');
+    assert.equal(await sectionOpen(page), true);
+    await page.waitForFunction(() => localStorage.getItem('quorrin-more') === '1');
+    // When it opens: once the body is parsed, before the deferred scripts run.
+    const watch = await page.evaluateOnNewDocument(() => {
+      new MutationObserver((changes, observer) => {
+        const more = document.getElementById('more');
+        if (more?.open) {
+          window.quorrinMoreOpened = { state: document.readyState, scriptsRun: typeof createQuorrin === 'function' };
+          observer.disconnect();
+        }
+      }).observe(document, { childList: true, subtree: true, attributes: true, attributeFilter: ['open'] });
+    });
+    await page.reload({ waitUntil: 'load' });
+    await page.removeScriptToEvaluateOnNewDocument(watch.identifier);
+    assert.equal(await sectionOpen(page), true, 'open after a reload');
+    assert.deepEqual(await page.evaluate(() => window.quorrinMoreOpened), { state: 'interactive', scriptsRun: false });
+
+    await typeInto(page, '#field', '52');
+    await press(page, '100', '41');
+    assert.deepEqual(await figures(page), FIGURES_100_41_52);
+    await typeInto(page, '#field', '');
+    await press(page, '100', '41');
+    assert.equal((await figures(page))[3], '', 'no apparent field, no true field');
+
+    await page.click('#more summary');
+    await page.waitForFunction(() => localStorage.getItem('quorrin-more') === '0'); // the toggle event has run
+    await page.reload({ waitUntil: 'load' });
+    assert.equal(await sectionOpen(page), false, 'closed after a reload');
+  });
+
+  test('a failure among the four keeps the figures before it and shows the dialog where they are seen', async () => {
+    await page.click('#more summary');
+    await typeInto(page, '#field', '52');
+    await press(page, '100', '41');
+    await page.click('#more summary');
+    await page.$eval('#field', (field) => {
+      field.value = '5x';
+    });
+    await press(page, '200', '41');
+    assert.equal(await dialogOpen(page), false, 'the five lines answer as the window does');
+    await page.click('#more summary');
+    assert.equal(await dialogOpen(page), true, 'opening the section shows the failure');
+    const first200 = ['出瞳直径=4.8780487804878 毫米', '每毫米口径放大倍率=0.205 倍', '集光力（相对7毫米瞳孔）=816.326530612245 倍'];
+    assert.deepEqual(await figures(page), [...first200, FIGURES_100_41_52[3]]);
+    await page.click('#failure-ok');
+
+    // A failure in the five lines leaves the four as they were.
+    await typeInto(page, '#field', '52');
+    await press(page, '100', '0');
+    assert.equal(await dialogOpen(page), true);
+    assert.deepEqual((await figures(page)).slice(0, 3), first200);
+    await page.click('#failure-ok');
+
+    // Enter in the apparent field computes, like Enter in the other two.
+    await typeInto(page, '#magnification', '41');
+    await page.focus('#field');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction((line) => document.getElementById('figure4').textContent === line, {},
+      FIGURES_100_41_52[3]);
+    assert.deepEqual(await figures(page), FIGURES_100_41_52);
+    await page.click('#more summary');
+  });
+
   test('Enter in either input computes, and the focus stays there', async () => {
     for (const input of ['#aperture', '#magnification']) {
       await page.$$eval('.results input', (inputs) => inputs.forEach((i) => {
@@ -98,18 +184,28 @@ describe('the page', () => {
     assert.equal(await page.evaluate(() => document.activeElement.id), 'aperture');
   });
 
-  test('Tab goes through aperture, magnification, button, the five results, night mode and the link', async () => {
-    await page.focus('#aperture');
-    const order = [await page.evaluate(() => document.activeElement.id)];
-    for (let i = 0; i < 9; i += 1) {
-      await page.keyboard.press('Tab');
-      order.push(await page.evaluate(() => document.activeElement.id || document.activeElement.tagName));
-    }
-    assert.deepEqual(order, ['aperture', 'magnification', 'compute', 'line1', 'line2', 'line3', 'line4', 'line5',
-      'night', 'A']);
+  test('Tab goes through the inputs, button, five results, the section, night mode and the link', async () => {
+    const order = async (count) => {
+      await page.focus('#aperture');
+      const ids = [await page.evaluate(() => document.activeElement.id)];
+      for (let i = 0; i < count; i += 1) {
+        await page.keyboard.press('Tab');
+        ids.push(await page.evaluate(() => document.activeElement.id || document.activeElement.tagName));
+      }
+      return ids;
+    };
+    const lines = ['line1', 'line2', 'line3', 'line4', 'line5'];
+    assert.deepEqual(await order(10), ['aperture', 'magnification', 'compute', ...lines, 'SUMMARY', 'night', 'A']);
+    await page.click('#more summary');
+    assert.deepEqual(await order(11), ['aperture', 'magnification', 'compute', ...lines, 'SUMMARY', 'field', 'night',
+      'A']);
+    await page.click('#more summary');
   });
 
   test('every control has its accessible name', async () => {
+    await page.$eval('#more', (more) => {
+      more.open = true; // a closed section's contents are not in the tree
+    });
     const names = await page.evaluate(async () => Array.from(
       document.querySelectorAll('input, button:not(#failure-ok), a'), (e) => e.id || e.tagName));
     const snapshot = await page.accessibility.snapshot({ interestingOnly: true });
@@ -120,21 +216,29 @@ describe('the page', () => {
     };
     walk(snapshot);
     const byName = flat.map((node) => `${node.role}:${node.name}`);
+    // The figures are outputs, which the tree of interesting nodes leaves out.
+    const { nodes } = await (await page.createCDPSession()).send('Accessibility.getFullAXTree');
+    byName.push(...nodes.filter((node) => !node.ignored && node.role.value === 'status')
+      .map((node) => `status:${node.name.value}`));
     for (const expected of ['textbox:有效口径 (毫米)', 'textbox:使用的倍率', 'button:计算', 'textbox:最大放大倍率',
       'textbox:最小放大倍率', 'textbox:目视极限星等', 'textbox:分辨角', 'textbox:照相底片上一毫米代表的天空',
-      'button:夜间模式', 'link:来自: http://yoxa.example.com/']) {
+      'DisclosureTriangle:更多结果', 'textbox:目镜视场 (度, 可不填)', 'status:出瞳直径', 'status:每毫米口径放大倍率',
+      'status:集光力 (相对7毫米瞳孔)', 'status:真视场', 'button:夜间模式', 'link:来自: http://yoxa.example.com/']) {
       assert.ok(byName.includes(expected), `${expected} among ${byName.join(', ')}`);
     }
-    assert.equal(names.length, 10);
+    assert.equal(names.length, 11);
     const readOnly = await page.$$eval('.results input', (inputs) => inputs.every((i) => i.readOnly));
     assert.ok(readOnly);
+    await page.$eval('#more', (more) => {
+      more.open = false;
+    });
   });
 
   test('inputs take at most 4096 characters and refuse a longer paste whole', async () => {
-    const limits = await page.$$eval('#aperture, #magnification', (inputs) => inputs.map((i) => i.maxLength));
-    assert.deepEqual(limits, [4096, 4096]);
-    const outcome = await page.evaluate(() => {
-      const input = document.getElementById('aperture');
+    const limits = await page.$$eval('#aperture, #magnification, #field', (inputs) => inputs.map((i) => i.maxLength));
+    assert.deepEqual(limits, [4096, 4096, 4096]);
+    const outcomes = await page.evaluate(() => ['aperture', 'magnification', 'field'].map((id) => {
+      const input = document.getElementById(id);
       input.value = '12';
       input.setSelectionRange(2, 2);
       const paste = (text) => {
@@ -144,8 +248,8 @@ describe('the page', () => {
         return input.dispatchEvent(event); // false: refused
       };
       return { fits: paste('3'.repeat(4094)), tooLong: paste('3'.repeat(4095)) };
-    });
-    assert.deepEqual(outcome, { fits: true, tooLong: false });
+    }));
+    assert.deepEqual(outcomes, Array(3).fill({ fits: true, tooLong: false }));
   });
 
   test('inputs ask phones for the decimal keypad and use 16 px text', async () => {
@@ -159,18 +263,34 @@ describe('the page', () => {
     }
   });
 
+  // Closed, the page fits one screen; open, it grows downwards only, and a
+  // figure too wide for a phone wraps rather than being cut.
   for (const [name, viewport] of [['a 360×740 phone', PHONE], ['a desktop', DESKTOP]]) {
-    test(`fits one screen on ${name}`, async () => {
+    test(`fits one screen on ${name}, and its width with the section open`, async () => {
       const other = await openPage(browser, site.url, viewport);
-      await press(other, '100', '41');
-      const fit = await other.evaluate(() => ({
+      const measure = () => other.evaluate(() => ({
         height: document.documentElement.scrollHeight,
         width: document.documentElement.scrollWidth,
         lines: Array.from(document.querySelectorAll('.results input'), (i) => i.scrollWidth <= i.clientWidth),
+        figures: Array.from(document.querySelectorAll('.figure'), (o) => o.scrollWidth <= o.clientWidth),
       }));
-      assert.ok(fit.height <= viewport.height, `height ${fit.height}`);
-      assert.ok(fit.width <= viewport.width, `width ${fit.width}`);
-      assert.deepEqual(fit.lines, [true, true, true, true, true], 'every line shows whole');
+      await other.$eval('#more', (more) => {
+        more.open = false; // as another test may have left it
+      });
+      await press(other, '100', '41');
+      const closed = await measure();
+      assert.ok(closed.height <= viewport.height, `height ${closed.height}`);
+      assert.ok(closed.width <= viewport.width, `width ${closed.width}`);
+      assert.deepEqual(closed.lines, [true, true, true, true, true], 'every line shows whole');
+
+      await other.click('#more summary');
+      await typeInto(other, '#field', '52');
+      await press(other, '100', '41');
+      assert.deepEqual(await figures(other), FIGURES_100_41_52);
+      const open = await measure();
+      assert.ok(open.width <= viewport.width, `open: width ${open.width}`);
+      assert.deepEqual(open.lines, [true, true, true, true, true], 'open: every line shows whole');
+      assert.deepEqual(open.figures, [true, true, true, true], 'open: every figure shows whole');
       await other.close();
     });
   }
