@@ -13,6 +13,9 @@
 #include <QFile>
 #include <QTest>
 
+#include <array>
+#include <string_view>
+
 using namespace Qt::StringLiterals;
 using quorrin::fromCalcText;
 using namespace quorrin::ui;
@@ -28,19 +31,19 @@ private slots:
 
 namespace {
 
-QString text(const char16_t *utf16)
+QString text(std::u16string_view utf16)
 {
-    return QString::fromUtf16(utf16);
+    return fromCalcText(utf16);
 }
 
 QString controlText(ControlId id)
 {
-    return text(controlSpec(id).text);
+    return QString::fromUtf16(controlSpec(id).text);
 }
 
 QString accessibleName(ControlId id)
 {
-    return text(controlSpec(id).accessibleName);
+    return QString::fromUtf16(controlSpec(id).accessibleName);
 }
 
 QString sourceFile(const QString &path)
@@ -68,55 +71,54 @@ void TestWebFacts::pageHoldsTheWindowsFacts_data()
                                   << "<legend>"_L1 + controlText(ControlId::ResultFrame) + "</legend>"_L1
                                   << true;
     QTest::newRow("aperture caption")
-        << page << "<label for=\"aperture\">"_L1 + controlText(ControlId::ApertureCaption) + "</label>"_L1
+        << page << R"(<label for="aperture">)" + controlText(ControlId::ApertureCaption) + "</label>"_L1
         << true;
     QTest::newRow("magnification caption")
         << page
-        << "<label for=\"magnification\">"_L1 + controlText(ControlId::MagnificationCaption) + "</label>"_L1
+        << R"(<label for="magnification">)" + controlText(ControlId::MagnificationCaption) + "</label>"_L1
         << true;
     QTest::newRow("aperture: name and limit")
         << page
-        << "<input id=\"aperture\" aria-label=\""_L1 + accessibleName(ControlId::ApertureEdit) +
-            "\" inputmode=\"decimal\" enterkeyhint=\"go\" maxlength=\""_L1 + limit + '"'
+        << R"(<input id="aperture" aria-label=")" + accessibleName(ControlId::ApertureEdit) +
+            R"(" inputmode="decimal" enterkeyhint="go" maxlength=")" + limit + '"'
         << true;
     QTest::newRow("magnification: name and limit")
         << page
-        << "<input id=\"magnification\" aria-label=\""_L1 + accessibleName(ControlId::MagnificationEdit) +
-            "\" inputmode=\"decimal\" enterkeyhint=\"go\" maxlength=\""_L1 + limit + '"'
+        << R"(<input id="magnification" aria-label=")" + accessibleName(ControlId::MagnificationEdit) +
+            R"(" inputmode="decimal" enterkeyhint="go" maxlength=")" + limit + '"'
         << true;
     QTest::newRow("compute button") << page
-                                    << "<button id=\"compute\" type=\"submit\" aria-label=\""_L1 +
+                                    << R"(<button id="compute" type="submit" aria-label=")" +
             accessibleName(ControlId::ComputeButton) + '"'
                                     << true;
     // The result fields, one per line, in the lines' order.
-    constexpr ControlId kResultFields[] = {ControlId::MaxMagnificationField, ControlId::MinMagnificationField,
-                                           ControlId::LimitingMagnitudeField, ControlId::ResolvingAngleField,
-                                           ControlId::PlateScaleField};
-    static_assert(std::size(kResultFields) == quorrin::kResultLines.size());
-    for (std::size_t i = 0; i < std::size(kResultFields); ++i) {
-        const QString id = u"line%1"_s.arg(i + 1);
-        QTest::addRow("result field %s", qPrintable(id)) << page
-                                                         << "<input id=\""_L1 + id +
-                "\" readonly aria-label=\""_L1 + accessibleName(kResultFields[i]) + '"'
-                                                         << true;
+    constexpr std::array kResultFields{ControlId::MaxMagnificationField, ControlId::MinMagnificationField,
+                                       ControlId::LimitingMagnitudeField, ControlId::ResolvingAngleField,
+                                       ControlId::PlateScaleField};
+    static_assert(kResultFields.size() == quorrin::kResultLines.size());
+    int line = 0;
+    for (const ControlId field : kResultFields) {
+        const QString id = u"line%1"_s.arg(++line);
+        const QString expected =
+            R"(<input id=")" + id + R"(" readonly aria-label=")" + accessibleName(field) + '"';
+        QTest::addRow("result field %s", qPrintable(id)) << page << expected << true;
     }
     QTest::newRow("no result field more")
         << page << u"<input id=\"line%1\""_s.arg(quorrin::kResultLines.size() + 1) << false;
-    QTest::newRow("failure title") << page
-                                   << "<h2 id=\"failure-title\">"_L1 + text(kFailureTitle) + "</h2>"_L1
+    QTest::newRow("failure title") << page << R"(<h2 id="failure-title">)" + text(kFailureTitle) + "</h2>"_L1
                                    << true;
     QTest::newRow("failure message") << page
-                                     << "<p id=\"failure-message\">"_L1 +
+                                     << R"(<p id="failure-message">)" +
             fromCalcText(quorrin::kFailureMessage) + "</p>"_L1
                                      << true;
     QTest::newRow("home page link") << page
-                                    << "<a href=\""_L1 + text(kHomePageAddress) +
-            "\" target=\"_blank\" rel=\"noopener noreferrer\" title=\""_L1 + text(kHomePageTip) + "\">"_L1 +
+                                    << R"(<a href=")" + text(kHomePageAddress) +
+            R"(" target="_blank" rel="noopener noreferrer" title=")" + text(kHomePageTip) + R"(">)" +
             text(kHomePageCaption) + text(kHomePageAddress) + "</a>"_L1
                                     << true;
     QTest::newRow("author") << page
                             << "<span>"_L1 + controlText(ControlId::AuthorCaption) +
-            "</span><span class=\"name\" data-copy=\""_L1 + text(kAuthorName) + "\">"_L1 + text(kAuthorName) +
+            R"(</span><span class="name" data-copy=")" + text(kAuthorName) + R"(">)" + text(kAuthorName) +
             "</span>"_L1 << true;
 
     const QString script = u"web/app.js"_s;

@@ -14,7 +14,7 @@ namespace quorrin::ui {
 // The author's home page, shown on the link and opened by it.
 inline QString homePageAddress()
 {
-    return QString::fromUtf16(kHomePageAddress);
+    return QString::fromUtf16(kHomePageAddress.data(), static_cast<qsizetype>(kHomePageAddress.size()));
 }
 
 struct BrowserCommand

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string_view>
 
 namespace quorrin::ui {
 
@@ -94,11 +95,11 @@ constexpr std::size_t kControlCount = kControls.size();
 
 // The texts the window sets when it is loaded rather than from the table.
 // The web page shows the same; tests/tst_web_facts.cpp holds it to these.
-inline constexpr char16_t kFailureTitle[] = u"Err"; // the message box's title
-inline constexpr char16_t kHomePageAddress[] = u"http://yoxa.example.com/";
-inline constexpr char16_t kHomePageCaption[] = u"来自: "; // before the address, on the link
-inline constexpr char16_t kHomePageTip[] = u"单击进入";
-inline constexpr char16_t kAuthorName[] = u"Yoxa";
+inline constexpr std::u16string_view kFailureTitle = u"Err"; // the message box's title
+inline constexpr std::u16string_view kHomePageAddress = u"http://yoxa.example.com/";
+inline constexpr std::u16string_view kHomePageCaption = u"来自: "; // before the address, on the link
+inline constexpr std::u16string_view kHomePageTip = u"单击进入";
+inline constexpr std::u16string_view kAuthorName = u"Yoxa";
 
 // The credit line's rhythm: every step the copy of the name moves kCopyStep
 // twips right and down, from kCopyFirstOffset (held between cycles, never

@@ -105,11 +105,11 @@ MainWindow::MainWindow(BrowserLauncher launcher, QWidget *parent)
     const Controls controls = buildControls();
     chainFocus(controls);
 
-    homePageLink_->setText(QString::fromUtf16(kHomePageCaption) + homePageAddress());
+    homePageLink_->setText(fromCalcText(kHomePageCaption) + homePageAddress());
     // The label is about as tall as the ink of its text: placed by the font's
     // metrics, the line would lose its lowest rows.
     placeLabelText(homePageLink_, fitLabelText(font(), homePageLink_->text(), homePageLink_->height()));
-    homePageLink_->setToolTip(QString::fromUtf16(kHomePageTip));
+    homePageLink_->setToolTip(fromCalcText(kHomePageTip));
     homePageLink_->setCursor(faceCursor(desktopPointerSize()));
     connect(homePageLink_, &LinkLabel::clicked, this, &MainWindow::openHomePage);
     nameCopy_->setForegroundRole(QPalette::HighlightedText);
@@ -192,7 +192,7 @@ void MainWindow::compute()
 
 void MainWindow::showFailure()
 {
-    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf16(kFailureTitle), fromCalcText(kFailureMessage),
+    QMessageBox box(QMessageBox::NoIcon, fromCalcText(kFailureTitle), fromCalcText(kFailureMessage),
                     QMessageBox::Ok, this);
     widenForTitleBar(box);
     box.exec();
@@ -223,7 +223,7 @@ void MainWindow::startCreditLine()
     // The name and the copy's first place are set here, when the window is
     // loaded, not in the table: they are where the credit line's animation
     // starts, and the copy comes back to the name once a cycle.
-    authorName_->setText(QString::fromUtf16(kAuthorName));
+    authorName_->setText(fromCalcText(kAuthorName));
     nameCopy_->setText(authorName_->text());
     nameCopy_->setAutoFillBackground(false);
     authorName_->setAutoFillBackground(false);
