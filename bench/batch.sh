@@ -11,17 +11,17 @@
 # Settings (environment):
 #   QUORRIN_BENCH_BATCH_RUNS   timed runs of each (5)
 #   QUORRIN_BENCH_BATCH_ROWS   rows of the timed table (1000000)
-#   QUORRIN_BENCH_BUILD_DIR    build folder; quorrin-calc is built in its -batch sibling (build/bench)
+#   QUORRIN_BENCH_BUILD_DIR    build folder (build/bench), bench/run's
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 runs=${QUORRIN_BENCH_BATCH_RUNS:-5}
 rows=${QUORRIN_BENCH_BATCH_ROWS:-1000000}
-build=${QUORRIN_BENCH_BUILD_DIR:-build/bench}-batch
+build=${QUORRIN_BENCH_BUILD_DIR:-build/bench}
 numpy=(/usr/bin/python3 bench/numpy_figures.py)
 
-tools/install-deps.sh python3-numpy time >&2
-cmake --preset release -B "$build" >/dev/null
+tools/install-deps.sh python3-numpy time libbenchmark-dev >&2
+cmake --preset bench -B "$build" >/dev/null
 cmake --build "$build" --target quorrin-calc >&2
 calc=$build/app/quorrin-calc
 

@@ -5,6 +5,7 @@
 // a locale: the caller passes in its locale's decimal separator.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <exception>
 #include <string>
@@ -19,6 +20,16 @@ class CalculationFailure : public std::exception
 public:
     [[nodiscard]] const char *what() const noexcept override { return "calculation failure"; }
 };
+
+// Every intermediate result of a formula goes through here: a division by
+// zero, an overflow and an invalid operation all leave a non-finite value
+// behind, which fails the calculation.
+inline double Checked(double value)
+{
+    if (!std::isfinite(value))
+        throw CalculationFailure{};
+    return value;
+}
 
 // Reads a typed number: an optional sign, digits with an optional fraction and
 // an optional exponent, blanks around it allowed. Full-width forms typed by

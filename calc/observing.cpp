@@ -10,15 +10,6 @@ namespace {
 // The pupil of a dark-adapted eye, in mm: all the light the naked eye takes in.
 constexpr double kDarkAdaptedPupil = 7.0;
 
-// As in the result lines: a division by zero, an overflow and an invalid
-// operation all leave a non-finite value behind.
-double checked(double value)
-{
-    if (!std::isfinite(value))
-        throw CalculationFailure{};
-    return value;
-}
-
 double apertureOf(const ObservingTexts &texts)
 {
     return ParseNumber(texts.aperture, texts.decimalSeparator);
@@ -35,14 +26,14 @@ double ExitPupil(const ObservingTexts &texts)
 {
     const double d = apertureOf(texts);
     const double m = magnificationOf(texts);
-    return checked(d / m);
+    return Checked(d / m);
 }
 
 double MagnificationPerMm(const ObservingTexts &texts)
 {
     const double d = apertureOf(texts);
     const double m = magnificationOf(texts);
-    return checked(m / d);
+    return Checked(m / d);
 }
 
 double LightGrasp(const ObservingTexts &texts)
@@ -50,8 +41,8 @@ double LightGrasp(const ObservingTexts &texts)
     const double d = apertureOf(texts);
     // The ratio of diameters first, then its square: D × D ÷ 49 would
     // overflow sooner and round differently.
-    const double ratio = checked(d / kDarkAdaptedPupil);
-    return checked(ratio * ratio);
+    const double ratio = Checked(d / kDarkAdaptedPupil);
+    return Checked(ratio * ratio);
 }
 
 double TrueField(const ObservingTexts &texts)
@@ -60,7 +51,7 @@ double TrueField(const ObservingTexts &texts)
         throw CalculationFailure{};
     const double a = ParseNumber(*texts.apparentField, texts.decimalSeparator);
     const double m = magnificationOf(texts);
-    return checked(a / m);
+    return Checked(a / m);
 }
 
 } // namespace quorrin

@@ -23,15 +23,6 @@ constexpr double kMagnitudesPerDecade = 5.0;
 constexpr double kTransmissionTerm = 2.5;
 constexpr double kTransmission = 0.6;
 
-// Every intermediate result goes through here: a division by zero, an
-// overflow and an invalid operation all leave a non-finite value behind.
-double checked(double value)
-{
-    if (!std::isfinite(value))
-        throw CalculationFailure{};
-    return value;
-}
-
 } // namespace
 
 double MaxMagnification(std::u16string_view apertureText, char16_t decimalSeparator)
@@ -39,20 +30,20 @@ double MaxMagnification(std::u16string_view apertureText, char16_t decimalSepara
     const double d = ParseNumber(apertureText, decimalSeparator);
     // The quotient comes first: D × 240 alone would overflow sooner and
     // round differently (287 mm gives 492, not 491).
-    const double q = checked(kMaxMagnificationPerMm / kMaxMagnificationDivisor);
-    return checked(std::floor(checked(d * q))); // rounds down, so -8.57 gives -9
+    const double q = Checked(kMaxMagnificationPerMm / kMaxMagnificationDivisor);
+    return Checked(std::floor(Checked(d * q))); // rounds down, so -8.57 gives -9
 }
 
 double MinMagnification(std::u16string_view apertureText, char16_t decimalSeparator)
 {
     const double d = ParseNumber(apertureText, decimalSeparator);
-    return checked(std::floor(checked(d / kMinMagnificationDivisor)));
+    return Checked(std::floor(Checked(d / kMinMagnificationDivisor)));
 }
 
 double LimitingMagnitude(std::u16string_view apertureText, char16_t decimalSeparator)
 {
     const double d = ParseNumber(apertureText, decimalSeparator);
-    const double ratio = checked(d / kMinMagnificationDivisor);
+    const double ratio = Checked(d / kMinMagnificationDivisor);
     // Also catches an aperture so small that D ÷ 6 underflows to zero.
     if (!(ratio > 0.0))
         throw CalculationFailure{};
@@ -62,26 +53,26 @@ double LimitingMagnitude(std::u16string_view apertureText, char16_t decimalSepar
     // digit for some apertures, so it stays fixed, and the tests' figures
     // are pinned to it. Ln is correctly rounded, so these digits are the
     // same on every machine.
-    const double lnRatio = checked(Ln(ratio));
-    const double ln10 = checked(Ln(10.0)); // the one divisor of both terms
-    const double lnTransmission = checked(Ln(kTransmission));
+    const double lnRatio = Checked(Ln(ratio));
+    const double ln10 = Checked(Ln(10.0)); // the one divisor of both terms
+    const double lnTransmission = Checked(Ln(kTransmission));
     const double apertureTerm =
-        checked(checked(checked(lnRatio * kMagnitudesPerDecade) / ln10) + kNakedEyeLimit);
-    const double transmissionTerm = checked(checked(lnTransmission * kTransmissionTerm) / ln10);
-    return checked(apertureTerm + transmissionTerm);
+        Checked(Checked(Checked(lnRatio * kMagnitudesPerDecade) / ln10) + kNakedEyeLimit);
+    const double transmissionTerm = Checked(Checked(lnTransmission * kTransmissionTerm) / ln10);
+    return Checked(apertureTerm + transmissionTerm);
 }
 
 double ResolvingAngle(std::u16string_view apertureText, char16_t decimalSeparator)
 {
     const double d = ParseNumber(apertureText, decimalSeparator);
-    return checked(kDawesConstant / d);
+    return Checked(kDawesConstant / d);
 }
 
 double PlateScale(std::u16string_view magnificationText, char16_t decimalSeparator)
 {
     const double m = ParseNumber(magnificationText, decimalSeparator);
-    const double p = checked(m * kFocalLengthPerMagnification);
-    return checked(std::floor(checked(kArcsecondsPerRadian / p)));
+    const double p = Checked(m * kFocalLengthPerMagnification);
+    return Checked(std::floor(Checked(kArcsecondsPerRadian / p)));
 }
 
 std::u16string ComputeResultLine(const ResultLine &line, std::u16string_view text, char16_t decimalSeparator)
