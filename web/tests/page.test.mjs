@@ -137,6 +137,8 @@ describe('the page', () => {
     await press(page, '200', '41');
     assert.equal(await dialogOpen(page), false, 'the five lines answer as the window does');
     await page.click('#more summary');
+    // The section's toggle event, which shows the failure, comes as a task of its own.
+    await page.waitForFunction(() => document.getElementById('failure').open, { timeout: 5000 }).catch(() => {});
     assert.equal(await dialogOpen(page), true, 'opening the section shows the failure');
     const first200 = ['出瞳直径=4.8780487804878 毫米', '每毫米口径放大倍率=0.205 倍', '集光力（相对7毫米瞳孔）=816.326530612245 倍'];
     assert.deepEqual(await figures(page), [...first200, FIGURES_100_41_52[3]]);
