@@ -28,6 +28,11 @@ export async function launch({ lang = 'zh-CN' } = {}) {
       '--disable-background-networking',
       '--disable-component-update',
       '--disable-sync',
+      // Every new window (each browser context) otherwise starts a renderer
+      // of Chromium's own address-bar popup, which runs its scripts while our
+      // page loads and, on a two-core machine, took more processor time
+      // before the first paint than the page itself.
+      '--disable-features=WebUIOmniboxPopup,WebUIOmniboxAimPopup',
       `--lang=${lang}`,
     ],
     env: { ...process.env, LANG: lang === 'zh-CN' ? 'zh_CN.UTF-8' : process.env.LANG ?? 'C.UTF-8' },
