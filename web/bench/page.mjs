@@ -6,8 +6,11 @@
 // (each file compressed with gzip -9, summed), the first contentful paint of
 // each, and how long the page takes to show the five lines of 100 and 41
 // typed as soon as the inputs exist and pressed as soon as the page can take
-// the press. Runs alternate page, bare page; each in a fresh browser context
-// with an empty cache. Prints key=value lines of medians and ranges.
+// the press. Each run loads the page, the bare page, then the page again with
+// the typing script injected, which does work of its own while the page is
+// parsed: the first paints are taken from the loads with nothing injected.
+// Every load is in a fresh browser context with an empty cache. Prints
+// key=value lines of medians and ranges.
 // Usage: node web/bench/page.mjs [SITE_DIR] [RUNS]   (build/web, 11)
 import { cp, mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
@@ -88,11 +91,9 @@ try {
   await measure(browser, site.url, { press: true }); // warm-up of each
   await measure(browser, `${site.url}bare.html`, { press: false });
   for (let i = 0; i < runs; i += 1) {
-    const p = await measure(browser, site.url, { press: true });
-    page.fcp.push(p.fcp);
-    page.lines.push(p.lines);
-    const b = await measure(browser, `${site.url}bare.html`, { press: false });
-    bare.fcp.push(b.fcp);
+    page.fcp.push((await measure(browser, site.url, { press: false })).fcp);
+    bare.fcp.push((await measure(browser, `${site.url}bare.html`, { press: false })).fcp);
+    page.lines.push((await measure(browser, site.url, { press: true })).lines);
   }
   console.log(`web_weight_gzip_bytes=${await siteWeight(siteDir)}`);
   console.log(`web_fcp_ms=${median(page.fcp).toFixed(2)}`);
