@@ -11,24 +11,16 @@
 // own time before the first paint by trace event, the largest differences
 // first. A reading aid, with no target.
 // Usage: node web/bench/first-paint.mjs [SITE_DIR] [RUNS]   (build/web, 9)
-import { cp, mkdtemp, readFile, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { PHONE, inLocale, launch } from '../support/browser.mjs';
-import { startSite } from '../support/site.mjs';
+import { launch } from '../support/browser.mjs';
+import { paths } from '../support/site.mjs';
+import { freshPage, median, servedWithBare } from './loads.mjs';
 
-const root = fileURLToPath(new URL('../../', import.meta.url));
-const siteDir = process.argv[2] ?? `${root}build/web`;
+const siteDir = process.argv[2] ?? paths.site;
 const runs = Number(process.argv[3] ?? 9);
 const CATEGORIES = ['devtools.timeline', 'disabled-by-default-devtools.timeline', 'blink', 'blink.user_timing', 'loading', 'toplevel', 'fonts'];
 
-async function trace(browser, url, file) {
-  const context = await browser.createBrowserContext();
-  const page = await context.newPage();
-  await inLocale(page, 'zh-CN');
-  await page.setViewport(PHONE);
-  await page.setCacheEnabled(false);
+async function trace(browser, url) {
+  const page = await freshPage(browser);
   // Told by the browser, so that nothing runs in the page to ask.
   const session = await page.createCDPSession();
   await session.send('Page.enable');
@@ -36,12 +28,12 @@ async function trace(browser, url, file) {
   const painted = new Promise((done) => {
     session.on('Page.lifecycleEvent', (event) => event.name === 'firstContentfulPaint' && done());
   });
-  await page.tracing.start({ path: file, categories: CATEGORIES });
+  await page.tracing.start({ categories: CATEGORIES });
   await page.goto(url, { waitUntil: 'load' });
   await painted;
-  await page.tracing.stop();
-  await context.close();
-  return JSON.parse(await readFile(file, 'utf8')).traceEvents;
+  const trace = JSON.parse(Buffer.from(await page.tracing.stop()).toString('utf8'));
+  await page.browserContext().close();
+  return trace.traceEvents;
 }
 
 // The milestones of one load and its main thread's self time by event name.
@@ -74,29 +66,21 @@ function readTrace(events, path) {
   return { milestones, self };
 }
 
-const median = (values) => {
-  const sorted = values.filter((v) => v !== undefined).sort((a, b) => a - b);
-  const middle = sorted.length >> 1;
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-};
-
-const dir = await mkdtemp(join(tmpdir(), 'quorrin-first-paint-'));
-await cp(siteDir, join(dir, 'site'), { recursive: true });
-await cp(new URL('./bare.html', import.meta.url), join(dir, 'site', 'bare.html'));
-const site = await startSite(join(dir, 'site'));
+const site = await servedWithBare(siteDir);
 const browser = await launch();
 try {
   const loads = { page: [], bare: [] };
-  const paths = { page: '/', bare: '/bare.html' };
+  const pathOf = { page: '/', bare: '/bare.html' };
   for (let i = 0; i <= runs; i += 1) {
     for (const which of ['page', 'bare']) {
-      const events = await trace(browser, `${site.url}${paths[which].slice(1)}`, join(dir, `${which}.json`));
-      if (i > 0) loads[which].push(readTrace(events, paths[which])); // the first of each warms up
+      const events = await trace(browser, `${site.url}${pathOf[which].slice(1)}`);
+      if (i > 0) loads[which].push(readTrace(events, pathOf[which])); // the first of each warms up
     }
   }
   console.log(`${'milestone (ms)'.padEnd(28)}${'page'.padStart(8)}${'bare'.padStart(8)}`);
   for (const name of Object.keys(loads.page[0].milestones)) {
-    const figure = (which) => median(loads[which].map((l) => l.milestones[name])).toFixed(1).padStart(8);
+    const figure = (which) => median(loads[which].map((l) => l.milestones[name]).filter((v) => v !== undefined))
+      .toFixed(1).padStart(8);
     console.log(`${name.padEnd(28)}${figure('page')}${figure('bare')}`);
   }
   const mean = (which, name) => loads[which].reduce((sum, l) => sum + (l.self[name] ?? 0), 0) / loads[which].length;
@@ -112,5 +96,4 @@ try {
 } finally {
   await browser.close();
   await site.close();
-  await rm(dir, { recursive: true, force: true });
 }

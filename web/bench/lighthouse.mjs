@@ -5,12 +5,11 @@
 // simulated slow phone), the median of a few runs: too noisy for a test.
 // Prints key=value lines.
 // Usage: node web/bench/lighthouse.mjs [SITE_DIR] [RUNS]   (build/web, 3)
-import { fileURLToPath } from 'node:url';
 import { audit } from '../support/lighthouse.mjs';
-import { startSite } from '../support/site.mjs';
+import { paths, startSite } from '../support/site.mjs';
+import { median } from './loads.mjs';
 
-const root = fileURLToPath(new URL('../../', import.meta.url));
-const siteDir = process.argv[2] ?? `${root}build/web`;
+const siteDir = process.argv[2] ?? paths.site;
 const runs = Number(process.argv[3] ?? 3);
 
 const site = await startSite(siteDir);
@@ -21,9 +20,8 @@ try {
     scores.push(performance.score);
     if (performance.score < 1) console.error(`lighthouse: performance ${performance.score}: ${JSON.stringify(performance.failing)}`);
   }
-  scores.sort((a, b) => a - b);
-  console.log(`web_lighthouse_performance=${scores[runs >> 1]}`);
-  console.log(`web_lighthouse_performance_range=${scores[0]}-${scores.at(-1)}`);
+  console.log(`web_lighthouse_performance=${median(scores)}`);
+  console.log(`web_lighthouse_performance_range=${Math.min(...scores)}-${Math.max(...scores)}`);
 } finally {
   await site.close();
 }

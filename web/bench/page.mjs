@@ -12,15 +12,11 @@
 // Every load is in a fresh browser context with an empty cache. Prints
 // key=value lines of medians and ranges.
 // Usage: node web/bench/page.mjs [SITE_DIR] [RUNS]   (build/web, 11)
-import { cp, mkdtemp, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { PHONE, inLocale, launch } from '../support/browser.mjs';
-import { siteWeight, startSite } from '../support/site.mjs';
+import { launch } from '../support/browser.mjs';
+import { paths, siteWeight } from '../support/site.mjs';
+import { freshPage, median, servedWithBare } from './loads.mjs';
 
-const root = fileURLToPath(new URL('../../', import.meta.url));
-const siteDir = process.argv[2] ?? `${root}build/web`;
+const siteDir = process.argv[2] ?? paths.site;
 const runs = Number(process.argv[3] ?? 11);
 
 // Fills the inputs the moment they exist and presses the button once the
@@ -48,11 +44,7 @@ function pressAsSoonAsPossible() {
 }
 
 async function measure(browser, url, { press }) {
-  const context = await browser.createBrowserContext();
-  const page = await context.newPage();
-  await inLocale(page, 'zh-CN');
-  await page.setViewport(PHONE);
-  await page.setCacheEnabled(false);
+  const page = await freshPage(browser);
   if (press) await page.evaluateOnNewDocument(pressAsSoonAsPossible);
   await page.goto(url, { waitUntil: 'load' });
   const fcp = await page.evaluate(() => new Promise((done) => {
@@ -69,25 +61,17 @@ async function measure(browser, url, { press }) {
     await page.waitForFunction(() => window.quorrinLinesShown !== undefined, { polling: 10 });
     lines = await page.evaluate(() => window.quorrinLinesShown);
   }
-  await context.close();
+  await page.browserContext().close();
   return { fcp, lines };
 }
 
-const median = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = sorted.length >> 1;
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-};
 const range = (values) => `${Math.min(...values).toFixed(1)}-${Math.max(...values).toFixed(1)}`;
 
-const dir = await mkdtemp(join(tmpdir(), 'quorrin-bench-site-'));
-await cp(siteDir, dir, { recursive: true });
-await cp(new URL('./bare.html', import.meta.url), join(dir, 'bare.html'));
-const site = await startSite(dir);
+const site = await servedWithBare(siteDir);
 const browser = await launch();
 try {
   const page = { fcp: [], lines: [] };
-  const bare = { fcp: [], lines: [] };
+  const bare = { fcp: [] };
   await measure(browser, site.url, { press: true }); // warm-up of each
   await measure(browser, `${site.url}bare.html`, { press: false });
   for (let i = 0; i < runs; i += 1) {
@@ -106,5 +90,4 @@ try {
 } finally {
   await browser.close();
   await site.close();
-  await rm(dir, { recursive: true, force: true });
 }

@@ -64,33 +64,49 @@ export async function inLocale(page, lang) {
   });
 }
 
-// Types into an input as a user does (replacing what it holds).
+// Types into an input as a user does, replacing what it holds.
 export async function typeInto(page, selector, text) {
-  await page.$eval(selector, (input) => {
-    input.value = '';
-  });
+  await page.evaluate((field) => {
+    document.querySelector(field).value = '';
+  }, selector);
   if (text !== '') await page.type(selector, text);
 }
 
-export async function resultLines(page) {
-  return page.$$eval('.results input', (inputs) => inputs.map((input) => input.value));
+// What follows takes a puppeteer page or a page of web/tests/engines.mjs's
+// drivers: both have evaluate(), click() and type().
+export function resultLines(page) {
+  return page.evaluate(() => Array.from(document.querySelectorAll('.results input'), (input) => input.value));
 }
 
-export async function dialogOpen(page) {
-  return page.$eval('#failure', (dialog) => dialog.open);
+export function figures(page) {
+  return page.evaluate(() => Array.from(document.querySelectorAll('.figure'), (output) => output.textContent));
 }
 
-// Presses the compute button and waits until the press has run: either the
-// dialog is open or the fifth field holds the line of this press.
-export async function press(page, aperture, magnification) {
-  await typeInto(page, '#aperture', aperture);
-  await typeInto(page, '#magnification', magnification);
+export function dialogOpen(page) {
+  return page.evaluate(() => document.getElementById('failure').open);
+}
+
+// Presses the compute button with the inputs as they are and waits until the
+// press has run: the dialog is open, or the lines are written, or the status
+// line says why nothing could be computed.
+async function submit(page) {
   await page.evaluate(() => {
     window.quorrinPressDone = new Promise((done) => {
       document.getElementById('inputs').addEventListener('submit', () => setTimeout(done, 0), { once: true });
     });
   });
   await page.click('#compute');
-  await page.evaluate(() => window.quorrinPressDone);
-  await page.evaluate(() => new Promise((done) => setTimeout(done, 0)));
+  await page.evaluate(async () => {
+    await window.quorrinPressDone;
+    await new Promise((done) => setTimeout(done, 0));
+  });
+}
+
+// Types the inputs and presses the compute button (see submit()). The
+// apparent field is typed only when given (its section must then be open).
+export async function press(page, aperture, magnification, apparentField) {
+  await typeInto(page, '#aperture', aperture);
+  await typeInto(page, '#magnification', magnification);
+  if (apparentField !== undefined) await typeInto(page, '#field', apparentField);
+  await submit(page);
 }

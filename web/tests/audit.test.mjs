@@ -8,7 +8,7 @@
 import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
 import { describe, test } from 'node:test';
-import { PHONE, inLocale, press } from '../support/browser.mjs';
+import { PHONE, dialogOpen, inLocale, press } from '../support/browser.mjs';
 import { audit } from '../support/lighthouse.mjs';
 import { servedInChromium } from './fixture.mjs';
 
@@ -41,17 +41,14 @@ describe('audit', () => {
         fresh: async () => {},
         'lines written': () => press(page, '100', '41'),
         'section open, its field empty': () => page.click('#more summary'),
-        'section open, the four figures written': async () => {
-          await page.type('#field', '52');
-          await press(page, '100', '41');
-        },
+        'section open, the four figures written': () => press(page, '100', '41', '52'),
         'dialog open': () => press(page, '100', 'abc'),
       };
       for (const [state, reach] of Object.entries(states)) {
         await reach();
         assert.deepEqual(await axeViolations(page), [], `${mode} mode, ${state}`);
       }
-      assert.equal(await page.$eval('#failure', (dialog) => dialog.open), true, 'the dialog was audited open');
+      assert.equal(await dialogOpen(page), true, 'the dialog was audited open');
       await page.close();
     });
   }

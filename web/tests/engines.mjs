@@ -7,7 +7,7 @@
 // (MiniBrowser through WebKitWebDriver, plain W3C WebDriver calls, on the
 // X display the tests run under). Nothing is downloaded.
 //
-// launchEngine(name, { lang }) resolves to { name, lang, open(url, viewport), close() };
+// launchEngine(name, { lang }) resolves to { open(url, viewport), close() };
 // a page has evaluate(fn, ...args), type(selector, text), click(selector),
 // pressEnter(selector), screenshot() (a PNG Buffer), reload() and close().
 // `lang` is the browser's language as the page sees it in navigator.language;
@@ -23,9 +23,9 @@ import { PHONE, launch as launchChromium, openPage as openChromiumPage, typeInto
 
 const run = promisify(execFile);
 
-export const FIREFOX = process.env.QUORRIN_FIREFOX ?? '/usr/lib/firefox-esr/firefox-esr';
-export const MINIBROWSER = process.env.QUORRIN_MINIBROWSER ?? '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
-export const WEBKIT_DRIVER = process.env.QUORRIN_WEBKIT_DRIVER ?? '/usr/bin/WebKitWebDriver';
+const FIREFOX = process.env.QUORRIN_FIREFOX ?? '/usr/lib/firefox-esr/firefox-esr';
+const MINIBROWSER = process.env.QUORRIN_MINIBROWSER ?? '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
+const WEBKIT_DRIVER = process.env.QUORRIN_WEBKIT_DRIVER ?? '/usr/bin/WebKitWebDriver';
 
 // A puppeteer page as a driver page.
 function puppeteerPage(page) {
@@ -226,35 +226,6 @@ async function webkit({ lang }) {
 const LAUNCHERS = { chromium, firefox, webkit };
 export const ENGINES = Object.keys(LAUNCHERS);
 
-export async function launchEngine(name, { lang = 'zh-CN' } = {}) {
-  const engine = await LAUNCHERS[name]({ lang });
-  return { name, lang, ...engine };
-}
-
-// Presses the compute button with these inputs and waits until the press has
-// run: either the dialog is open, or the lines are written, or the status
-// line says why nothing could be computed. The apparent field is typed only
-// when given (its section must then be open).
-export async function press(page, aperture, magnification, apparentField) {
-  await page.type('#aperture', aperture);
-  await page.type('#magnification', magnification);
-  if (apparentField !== undefined) await page.type('#field', apparentField);
-  await page.evaluate(() => {
-    window.quorrinPressDone = new Promise((done) => {
-      document.getElementById('inputs').addEventListener('submit', () => setTimeout(done, 0), { once: true });
-    });
-  });
-  await page.click('#compute');
-  await page.evaluate(async () => {
-    await window.quorrinPressDone;
-    await new Promise((done) => setTimeout(done, 0));
-  });
-}
-
-export function resultLines(page) {
-  return page.evaluate(() => Array.from(document.querySelectorAll('.results input'), (input) => input.value));
-}
-
-export function figures(page) {
-  return page.evaluate(() => Array.from(document.querySelectorAll('.figure'), (output) => output.textContent));
+export function launchEngine(name, { lang = 'zh-CN' } = {}) {
+  return LAUNCHERS[name]({ lang });
 }

@@ -15,8 +15,9 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { promisify } from 'node:util';
-import { ENGINES, figures, launchEngine, press, resultLines } from './engines.mjs';
-import { decodePng } from './png.mjs';
+import { ENGINES, launchEngine } from './engines.mjs';
+import { NIGHT_LIMIT, brightestGreenOrBlue } from './png.mjs';
+import { dialogOpen, figures, press, resultLines } from '../support/browser.mjs';
 import { paths, startSite } from '../support/site.mjs';
 
 const run = promisify(execFile);
@@ -25,7 +26,6 @@ const engines = process.env.QUORRIN_ENGINES?.split(',') ?? ENGINES;
 
 // 100 mm at 41x: the shared table's row "typical".
 const LINES_100_41 = table.find((row) => row.name === 'typical').expected;
-const NIGHT_LIMIT = 0x20;
 const LINE_COUNT = 5;
 const UNTOUCHED = '\u2400';
 
@@ -67,7 +67,7 @@ async function pageOutput(page, { aperture, magnification, field }) {
   await press(page, aperture, magnification, field ?? '');
   const lines = (await resultLines(page)).filter((line) => line !== UNTOUCHED);
   const shown = (await figures(page)).filter((figure) => figure !== UNTOUCHED);
-  const failed = await page.evaluate(() => document.getElementById('failure').open);
+  const failed = await dialogOpen(page);
   if (failed) await page.click('#failure-ok');
   return { lines, figures: shown, failed };
 }
@@ -86,10 +86,7 @@ async function brightestGreenAndBlue(page) {
     setTimeout(done, 500);
     requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(done, 100)));
   }));
-  const { channels, pixels } = decodePng(await page.screenshot());
-  let worst = 0;
-  for (let i = 0; i < pixels.length; i += channels) worst = Math.max(worst, pixels[i + 1], pixels[i + 2]);
-  return worst;
+  return brightestGreenOrBlue(await page.screenshot());
 }
 
 // Copies of the site with one fault planted, each served on its own origin.
@@ -185,7 +182,7 @@ for (const { engine: name, lang, full } of RUNS) {
       assert.deepEqual(dialog, { open: true, title: 'Err', message: '请输入正确的数据!', buttons: ['确定'], modal: true,
         focused: 'failure-ok' });
       await page.click('#failure-ok');
-      assert.equal(await page.evaluate(() => document.getElementById('failure').open), false);
+      assert.equal(await dialogOpen(page), false);
       assert.deepEqual((await resultLines(page)).slice(0, 4), LINES_100_41.slice(0, 4));
     });
 
@@ -202,7 +199,7 @@ for (const { engine: name, lang, full } of RUNS) {
         await page.evaluate(() => document.getElementById('aperture').focus());
         assert.ok(await brightestGreenAndBlue(page) <= NIGHT_LIMIT, 'an input focused');
         await press(page, 'abc', '41');
-        assert.equal(await page.evaluate(() => document.getElementById('failure').open), true);
+        assert.equal(await dialogOpen(page), true);
         assert.ok(await brightestGreenAndBlue(page) <= NIGHT_LIMIT, 'failure dialog');
         await page.click('#failure-ok');
       } finally {
@@ -281,7 +278,7 @@ for (const { engine: name, lang, full } of RUNS) {
             await press(other, '100', '41');
             assert.equal(await status(other), said, 'and again at a press');
             assert.deepEqual(await resultLines(other), ['', '', '', '', '']);
-            assert.equal(await other.evaluate(() => document.getElementById('failure').open), false);
+            assert.equal(await dialogOpen(other), false);
           } finally {
             await other?.close();
             await faulty.close();

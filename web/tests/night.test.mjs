@@ -8,16 +8,11 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import { DESKTOP, PHONE, openPage, press } from '../support/browser.mjs';
 import { servedInChromium } from './fixture.mjs';
-import { decodePng } from './png.mjs';
-
-const LIMIT = 0x20;
+import { NIGHT_LIMIT, brightestGreenOrBlue } from './png.mjs';
 
 // The brightest green and blue of any pixel of the page as it shows now.
 async function brightestGreenAndBlue(page) {
-  const { channels, pixels } = decodePng(Buffer.from(await page.screenshot({ type: 'png' })));
-  let worst = 0;
-  for (let i = 0; i < pixels.length; i += channels) worst = Math.max(worst, pixels[i + 1], pixels[i + 2]);
-  return worst;
+  return brightestGreenOrBlue(Buffer.from(await page.screenshot({ type: 'png' })));
 }
 
 describe('night mode', () => {
@@ -62,8 +57,7 @@ describe('night mode', () => {
         },
         'section of more figures opened, its summary focused, the placeholder shown': () => page.click('#more summary'),
         'the four figures written, scrolled to them': async () => {
-          await page.type('#field', '52');
-          await press(page, '100', '41');
+          await press(page, '100', '41', '52');
           await page.$eval('#more', (more) => more.scrollIntoView());
         },
         'button held down': async () => {
@@ -80,14 +74,11 @@ describe('night mode', () => {
         await reach();
         // Twice: the caret blinks and the credit copy moves.
         for (let shot = 0; shot < 2; shot += 1) {
-          assert.ok(await brightestGreenAndBlue(page) <= LIMIT, `${state}: green or blue above 0x20`);
+          assert.ok(await brightestGreenAndBlue(page) <= NIGHT_LIMIT, `${state}: green or blue above 0x20`);
           await new Promise((done) => setTimeout(done, 270));
         }
       }
       await page.keyboard.press('Escape');
-      await page.$eval('#more', (more) => {
-        more.open = false;
-      });
       await page.close();
     });
   }
@@ -113,13 +104,13 @@ describe('night mode', () => {
     assert.equal(await page.evaluate(() => window.quorrinNightAtBody), true);
     assert.equal(await page.$eval('#night', (b) => b.getAttribute('aria-pressed')), 'true');
     assert.equal(await page.$eval('meta[name="theme-color"]', (m) => m.content), '#000000');
-    assert.ok(await brightestGreenAndBlue(page) <= LIMIT);
+    assert.ok(await brightestGreenAndBlue(page) <= NIGHT_LIMIT);
 
     await page.click('#night');
     await page.reload({ waitUntil: 'load' });
     assert.equal(await page.evaluate(() => window.quorrinNightAtBody), false);
     assert.equal(await page.$eval('meta[name="theme-color"]', (m) => m.content), '#f0f0f0');
-    assert.ok(await brightestGreenAndBlue(page) > LIMIT, 'the day page is measured as bright');
+    assert.ok(await brightestGreenAndBlue(page) > NIGHT_LIMIT, 'the day page is measured as bright');
     await page.close();
   });
 });

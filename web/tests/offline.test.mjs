@@ -58,13 +58,11 @@ async function rebuild(dir) {
 
 test('update flow: build 1, rebuild, reload, reload; then offline', async () => {
   const dir = await mkdtemp(join(tmpdir(), 'quorrin-site-'));
-  await cp(paths.site, dir, { recursive: true });
-  let site = await startSite(dir);
+  let { site, version: first } = await servedCopy(dir);
   const browser = await launch();
   try {
     const page = await openPage(browser, site.url);
     await page.evaluate(() => navigator.serviceWorker.ready);
-    const first = (await readFile(join(dir, 'sw.js'), 'utf8')).match(/const VERSION = '(\w+)'/)[1];
     await waitForCaches(page, [`quorrin-${first}`]);
     await page.reload({ waitUntil: 'load' });
     assert.ok(await page.evaluate(() => navigator.serviceWorker.controller !== null), 'the worker serves the page');

@@ -7,9 +7,9 @@
 // line, the link, and what the page asks of the network.
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
-import { after, before, describe, test } from 'node:test';
-import { DESKTOP, PHONE, dialogOpen, launch, openPage, press, resultLines, typeInto } from '../support/browser.mjs';
-import { startSite } from '../support/site.mjs';
+import { before, describe, test } from 'node:test';
+import { DESKTOP, PHONE, dialogOpen, figures, openPage, press, resultLines, typeInto } from '../support/browser.mjs';
+import { servedInChromium } from './fixture.mjs';
 
 // 100 mm at 41x: the shared table's row "typical".
 const LINES_100_41 = JSON.parse(await readFile(new URL('./shared-table.json', import.meta.url), 'utf8')).find(
@@ -23,35 +23,24 @@ const FIGURES_100_41_52 = [
   '真视场=1.26829268292683 度',
 ];
 
-function figures(page) {
-  return page.$$eval('.figure', (outputs) => outputs.map((output) => output.textContent));
-}
-
 function sectionOpen(page) {
   return page.$eval('#more', (more) => more.open);
 }
 
 describe('the page', () => {
-  let site;
-  let browser;
+  const served = servedInChromium();
   let page;
   const requests = [];
   const problems = [];
 
   before(async () => {
-    site = await startSite();
-    browser = await launch();
-    page = await openPage(browser, site.url);
+    page = await openPage(served.browser, served.site.url);
     page.on('request', (request) => requests.push(request.url()));
     page.on('pageerror', (error) => problems.push(error.message));
     page.on('console', (message) => {
       if (message.type() === 'error') problems.push(message.text());
     });
     await page.reload({ waitUntil: 'load' }); // watched from the first request on
-  });
-  after(async () => {
-    await browser.close();
-    await site.close();
   });
 
   test('writes the five lines of a press', async () => {
@@ -113,11 +102,9 @@ describe('the page', () => {
     assert.equal(await sectionOpen(page), true, 'open after a reload');
     assert.deepEqual(await page.evaluate(() => window.quorrinMoreOpened), { state: 'interactive', scriptsRun: false });
 
-    await typeInto(page, '#field', '52');
-    await press(page, '100', '41');
+    await press(page, '100', '41', '52');
     assert.deepEqual(await figures(page), FIGURES_100_41_52);
-    await typeInto(page, '#field', '');
-    await press(page, '100', '41');
+    await press(page, '100', '41', '');
     assert.equal((await figures(page))[3], '', 'no apparent field, no true field');
 
     await page.click('#more summary');
@@ -128,8 +115,7 @@ describe('the page', () => {
 
   test('a failure among the four keeps the figures before it and shows the dialog where they are seen', async () => {
     await page.click('#more summary');
-    await typeInto(page, '#field', '52');
-    await press(page, '100', '41');
+    await press(page, '100', '41', '52');
     await page.click('#more summary');
     await page.$eval('#field', (field) => {
       field.value = '5x';
@@ -145,8 +131,7 @@ describe('the page', () => {
     await page.click('#failure-ok');
 
     // A failure in the five lines leaves the four as they were.
-    await typeInto(page, '#field', '52');
-    await press(page, '100', '0');
+    await press(page, '100', '0', '52');
     assert.equal(await dialogOpen(page), true);
     assert.deepEqual((await figures(page)).slice(0, 3), first200);
     await page.click('#failure-ok');
@@ -269,7 +254,7 @@ describe('the page', () => {
   // figure too wide for a phone wraps rather than being cut.
   for (const [name, viewport] of [['a 360×740 phone', PHONE], ['a desktop', DESKTOP]]) {
     test(`fits one screen on ${name}, and its width with the section open`, async () => {
-      const other = await openPage(browser, site.url, viewport);
+      const other = await openPage(served.browser, served.site.url, viewport);
       const measure = () => other.evaluate(() => ({
         height: document.documentElement.scrollHeight,
         width: document.documentElement.scrollWidth,
@@ -286,8 +271,7 @@ describe('the page', () => {
       assert.deepEqual(closed.lines, [true, true, true, true, true], 'every line shows whole');
 
       await other.click('#more summary');
-      await typeInto(other, '#field', '52');
-      await press(other, '100', '41');
+      await press(other, '100', '41', '52');
       assert.deepEqual(await figures(other), FIGURES_100_41_52);
       const open = await measure();
       assert.ok(open.width <= viewport.width, `open: width ${open.width}`);
@@ -324,7 +308,7 @@ describe('the page', () => {
   });
 
   test('asks nothing of other sites, sets no cookie, breaks no rule of its security policy', async () => {
-    const origin = new URL(site.url).origin;
+    const origin = new URL(served.site.url).origin;
     assert.ok(requests.length > 0);
     assert.deepEqual(requests.filter((url) => new URL(url).origin !== origin), []);
     assert.deepEqual(await page.cookies(), []);

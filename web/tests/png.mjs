@@ -50,3 +50,14 @@ export function decodePng(buffer) {
   }
   return { width, height, channels, pixels };
 }
+
+// Night mode keeps every pixel's green and blue at or below this.
+export const NIGHT_LIMIT = 0x20;
+
+// The brightest green or blue of any pixel of a PNG screenshot.
+export function brightestGreenOrBlue(png) {
+  const { channels, pixels } = decodePng(png);
+  let worst = 0;
+  for (let i = 0; i < pixels.length; i += channels) worst = Math.max(worst, pixels[i + 1], pixels[i + 2]);
+  return worst;
+}
