@@ -20,10 +20,7 @@ rows=${QUORRIN_BENCH_BATCH_ROWS:-1000000}
 build=${QUORRIN_BENCH_BUILD_DIR:-build/bench}
 numpy=(/usr/bin/python3 bench/numpy_figures.py)
 
-tools/install-deps.sh python3-numpy time libbenchmark-dev >&2
-cmake --preset bench -B "$build" >/dev/null
-cmake --build "$build" --target quorrin-calc >&2
-calc=$build/app/quorrin-calc
+calc=$build/app/quorrin-calc # built by bench/run
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

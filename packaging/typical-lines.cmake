@@ -5,7 +5,6 @@
 # quorrin-calc 100 41 prints them; for the package checks, which compare the
 # installed quorrin-calc with them.
 # Usage: cmake -DTABLE=web/tests/shared-table.json -DOUT=FILE -P packaging/typical-lines.cmake
-# or include() it with TABLE and OUT set.
 file(READ "${TABLE}" table)
 string(JSON rows LENGTH "${table}")
 math(EXPR last "${rows} - 1")
@@ -25,7 +24,3 @@ if(lines STREQUAL "")
     message(FATAL_ERROR "${TABLE} has no row named typical with its expected lines")
 endif()
 file(WRITE "${OUT}" "${lines}")
-unset(table)
-unset(rows)
-unset(last)
-unset(lines)

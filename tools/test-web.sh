@@ -19,7 +19,8 @@ setup_only=false
 [[ ${1:-} == --setup-only ]] && setup_only=true && shift
 build=$(realpath "${1:-build/test}")
 
-extra=(chromium firefox-esr webkit2gtk-driver xvfb locales)
+extra=(chromium) # all that the page's benchmarks and screenshots need
+$setup_only || extra+=(firefox-esr webkit2gtk-driver locales)
 command -v node >/dev/null || extra+=(nodejs)
 command -v npm >/dev/null || extra+=(npm)
 tools/install-deps.sh "${extra[@]}"
