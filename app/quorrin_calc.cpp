@@ -170,13 +170,8 @@ bool decodeUtf8(std::string_view text, std::u16string &out)
     return true;
 }
 
-struct Inputs
-{
-    std::u16string_view aperture;
-    std::u16string_view magnification;
-    std::optional<std::u16string_view> apparentField;
-    char16_t decimalSeparator = u'.';
-};
+// One row's texts, or the arguments': what every figure is computed from.
+using Inputs = quorrin::ObservingTexts;
 
 // Every figure of one row: those computed before the first failure, which
 // `failed` names (kFigureCount when none did). Without an apparent field
@@ -197,10 +192,7 @@ Figures computeFigures(const Inputs &inputs)
                                       figures.values.at(index) = value;
                                       next = index + 1;
                                   });
-        next = kLineCount;
-        const quorrin::ObservingTexts texts{inputs.aperture, inputs.magnification, inputs.apparentField,
-                                            inputs.decimalSeparator};
-        quorrin::RunObservingFigures(texts, [&](std::size_t index, double value) {
+        quorrin::RunObservingFigures(inputs, [&](std::size_t index, double value) {
             figures.values.at(kLineCount + index) = value;
             next = kLineCount + index + 1;
         });
@@ -400,6 +392,12 @@ bool writeOut(const std::string &text)
     return std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
 }
 
+int writeFailure()
+{
+    std::fprintf(stderr, "quorrin-calc: cannot write standard output: %s\n", std::strerror(errno));
+    return kFailureStatus;
+}
+
 // A row longer than this is reported and skipped unread, so that a file
 // without line breaks cannot make the program hold it all.
 constexpr std::size_t kMaxRowBytes = 4096;
@@ -567,12 +565,6 @@ private:
         return written && std::fflush(stdout) == 0;
     }
 
-    static int writeFailure()
-    {
-        std::fprintf(stderr, "quorrin-calc: cannot write standard output: %s\n", std::strerror(errno));
-        return kFailureStatus;
-    }
-
     bool m_json;
     std::string m_out;
     std::u16string m_aperture;
@@ -598,7 +590,7 @@ void printLine(std::u16string_view text, FILE *stream)
 
 int failure()
 {
-    printLine(quorrin::kFailureMessage, stderr);
+    printLine(failureMessage(), stderr);
     return kFailureStatus;
 }
 
@@ -610,9 +602,7 @@ int printLines(const Inputs &inputs, bool more)
             inputs.aperture, inputs.magnification, inputs.decimalSeparator,
             [](std::size_t /*index*/, const std::u16string &line) { printLine(line, stdout); });
         if (more) {
-            const quorrin::ObservingTexts texts{inputs.aperture, inputs.magnification, inputs.apparentField,
-                                                inputs.decimalSeparator};
-            quorrin::RunObservingFigures(texts, [](std::size_t index, double value) {
+            quorrin::RunObservingFigures(inputs, [](std::size_t index, double value) {
                 printLine(quorrin::FormatObservingFigure(quorrin::kObservingFigures.at(index), value),
                           stdout);
             });
@@ -633,10 +623,8 @@ int printJson(const Inputs &inputs)
     row.figures = computeFigures(inputs);
     std::string out;
     appendJson(out, row);
-    if (!writeOut(out) || std::fflush(stdout) != 0) {
-        std::fprintf(stderr, "quorrin-calc: cannot write standard output: %s\n", std::strerror(errno));
-        return kFailureStatus;
-    }
+    if (!writeOut(out) || std::fflush(stdout) != 0)
+        return writeFailure();
     return row.failed() ? failure() : 0;
 }
 

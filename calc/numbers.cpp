@@ -226,25 +226,6 @@ char *layOutGeneral(bool negative, Decimal decimal, char *out)
     return out;
 }
 
-// Writes `value` (finite, not -0) as printf("%.15g") does, with "." as the
-// decimal point, and returns the end; `out` has room for kFormatBufferSize
-// characters. Laid out from the shortest digits when they settle the
-// rounding, several times faster than rounding the exact binary value, as
-// {fmt} does otherwise. The compiled format never touches std::locale, which
-// keeps the WebAssembly build small.
-char *writeGeneral(double value, char *out)
-{
-    if (value == 0.0) {
-        *out++ = '0';
-        return out;
-    }
-    if (const std::optional<Decimal> decimal = roundedFromShortest(value))
-        return layOutGeneral(value < 0, *decimal, out);
-    const auto result = fmt::format_to_n(out, kFormatBufferSize, FMT_COMPILE("{:.15g}"), value);
-    assert(result.size <= kFormatBufferSize);
-    return result.out;
-}
-
 } // namespace
 
 double ParseNumber(std::u16string_view text, char16_t decimalSeparator)
@@ -283,11 +264,22 @@ double ParseNumber(std::u16string_view text, char16_t decimalSeparator)
     return value;
 }
 
+// Written as printf("%.15g") writes a finite value, except that zero of
+// either sign is "0". Laid out from the shortest digits when they settle the
+// rounding, several times faster than rounding the exact binary value, as
+// {fmt} does otherwise. The compiled format never touches std::locale, which
+// keeps the WebAssembly build small.
 char *WriteNumber(double value, char *out)
 {
-    if (value == 0.0)
-        value = 0.0; // drops the sign of a negative zero
-    return writeGeneral(value, out);
+    if (value == 0.0) { // true for -0 too
+        *out++ = '0';
+        return out;
+    }
+    if (const std::optional<Decimal> decimal = roundedFromShortest(value))
+        return layOutGeneral(value < 0, *decimal, out);
+    const auto result = fmt::format_to_n(out, kFormatBufferSize, FMT_COMPILE("{:.15g}"), value);
+    assert(result.size <= kFormatBufferSize);
+    return result.out;
 }
 
 std::u16string FormatNumber(double value)

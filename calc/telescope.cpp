@@ -77,7 +77,7 @@ double PlateScale(std::u16string_view magnificationText, char16_t decimalSeparat
 
 std::u16string ComputeResultLine(const ResultLine &line, std::u16string_view text, char16_t decimalSeparator)
 {
-    return FormatNumberBetween(line.prefix, line.formula(text, decimalSeparator), line.suffix);
+    return FormatResultLine(line, line.formula(text, decimalSeparator));
 }
 
 } // namespace quorrin

@@ -63,8 +63,14 @@ inline constexpr std::array<ResultLine, 5> kResultLines{{
     {LineInput::Magnification, &PlateScale, u"照相底片上的一毫米代表天空的 ", u" 角秒"},
 }};
 
-// One line alone: its formula applied to `text`, the number written between
-// its prefix and suffix. Throws CalculationFailure like the formula.
+// The number written between the line's prefix and suffix.
+inline std::u16string FormatResultLine(const ResultLine &line, double value)
+{
+    return FormatNumberBetween(line.prefix, value, line.suffix);
+}
+
+// One line alone: its formula applied to `text`, written as FormatResultLine
+// writes it. Throws CalculationFailure like the formula.
 std::u16string ComputeResultLine(const ResultLine &line, std::u16string_view text, char16_t decimalSeparator);
 
 // Runs the five formulas in order from the two texts and calls
@@ -93,8 +99,7 @@ void RunResultLines(std::u16string_view apertureText, std::u16string_view magnif
 {
     RunResultNumbers(apertureText, magnificationText, decimalSeparator,
                      [&onLine](std::size_t index, double value) {
-                         const ResultLine &line = kResultLines[index];
-                         onLine(index, FormatNumberBetween(line.prefix, value, line.suffix));
+                         onLine(index, FormatResultLine(kResultLines[index], value));
                      });
 }
 

@@ -31,11 +31,6 @@ private slots:
 
 namespace {
 
-QString text(std::u16string_view utf16)
-{
-    return fromCalcText(utf16);
-}
-
 QString controlText(ControlId id)
 {
     return QString::fromUtf16(controlSpec(id).text);
@@ -105,21 +100,23 @@ void TestWebFacts::pageHoldsTheWindowsFacts_data()
     }
     QTest::newRow("no result field more")
         << page << u"<input id=\"line%1\""_s.arg(quorrin::kResultLines.size() + 1) << false;
-    QTest::newRow("failure title") << page << R"(<h2 id="failure-title">)" + text(kFailureTitle) + "</h2>"_L1
+    QTest::newRow("failure title") << page
+                                   << R"(<h2 id="failure-title">)" + fromCalcText(kFailureTitle) + "</h2>"_L1
                                    << true;
     QTest::newRow("failure message") << page
                                      << R"(<p id="failure-message">)" +
             fromCalcText(quorrin::kFailureMessage) + "</p>"_L1
                                      << true;
     QTest::newRow("home page link") << page
-                                    << R"(<a href=")" + text(kHomePageAddress) +
-            R"(" target="_blank" rel="noopener noreferrer" title=")" + text(kHomePageTip) + R"(">)" +
-            text(kHomePageCaption) + text(kHomePageAddress) + "</a>"_L1
+                                    << R"(<a href=")" + fromCalcText(kHomePageAddress) +
+            R"(" target="_blank" rel="noopener noreferrer" title=")" + fromCalcText(kHomePageTip) + R"(">)" +
+            fromCalcText(kHomePageCaption) + fromCalcText(kHomePageAddress) + "</a>"_L1
                                     << true;
     QTest::newRow("author") << page
                             << "<span>"_L1 + controlText(ControlId::AuthorCaption) +
-            R"(</span><span class="name" data-copy=")" + text(kAuthorName) + R"(">)" + text(kAuthorName) +
-            "</span>"_L1 << true;
+            R"(</span><span class="name" data-copy=")" + fromCalcText(kAuthorName) + R"(">)" +
+            fromCalcText(kAuthorName) + "</span>"_L1
+                            << true;
 
     const QString script = u"web/app.js"_s;
     QTest::newRow("script: input limit")

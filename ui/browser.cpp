@@ -2,9 +2,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "browser.h"
 
+#include "calctext.h"
+#include "layout.h"
+
 #include <QProcess>
 
 namespace quorrin::ui {
+
+QString homePageAddress()
+{
+    return fromCalcText(kHomePageAddress);
+}
 
 BrowserCommand browserCommand(const QString &address)
 {

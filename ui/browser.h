@@ -4,18 +4,13 @@
 // started from an argument list (never through a shell) and then forgotten.
 #pragma once
 
-#include "layout.h"
-
 #include <QString>
 #include <QStringList>
 
 namespace quorrin::ui {
 
 // The author's home page, shown on the link and opened by it.
-inline QString homePageAddress()
-{
-    return QString::fromUtf16(kHomePageAddress.data(), static_cast<qsizetype>(kHomePageAddress.size()));
-}
+QString homePageAddress();
 
 struct BrowserCommand
 {

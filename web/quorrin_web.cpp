@@ -17,19 +17,27 @@
 
 namespace {
 
-// Writes line `index` (0 to 4) into its result field. The text is UTF-16,
-// `length` code units at `text`.
-EM_JS(void, showResultLine, (int index, const char16_t *text, int length), {
+// Which of the page's callbacks a text goes to.
+enum class Field { ResultLine, ObservingFigure };
+
+// Hands `length` UTF-16 code units at `text` to Module.onResultLine(index,
+// text), which writes line `index` (0 to 4) into its result field, or to
+// Module.onObservingFigure(index, text), which writes observing figure
+// `index` (0 to 3, as in kObservingFigures) into its field.
+EM_JS(void, showField, (int observingFigure, int index, const char16_t *text, int length), {
     const first = text >> 1;
-    Module.onResultLine(index, String.fromCharCode.apply(null, HEAPU16.subarray(first, first + length)));
+    const string = String.fromCharCode.apply(null, HEAPU16.subarray(first, first + length));
+    if (observingFigure)
+        Module.onObservingFigure(index, string);
+    else
+        Module.onResultLine(index, string);
 });
 
-// Writes observing figure `index` (0 to 3, as in kObservingFigures) into its
-// field, the same way.
-EM_JS(void, showObservingFigure, (int index, const char16_t *text, int length), {
-    const first = text >> 1;
-    Module.onObservingFigure(index, String.fromCharCode.apply(null, HEAPU16.subarray(first, first + length)));
-});
+void showText(Field field, std::size_t index, const std::u16string &text)
+{
+    showField(field == Field::ObservingFigure ? 1 : 0, static_cast<int>(index), text.data(),
+              static_cast<int>(text.size()));
+}
 
 std::u16string_view textAt(const char16_t *text, int length)
 {
@@ -47,7 +55,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int quorrin_compute(const char16_t *aperture, in
 {
     int shown = 0;
     const auto show = [&shown](std::size_t index, const std::u16string &line) {
-        showResultLine(static_cast<int>(index), line.data(), static_cast<int>(line.size()));
+        showText(Field::ResultLine, index, line);
         ++shown;
     };
     try {
@@ -69,7 +77,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int quorrin_line(int index, const char16_t *text
         const std::u16string line =
             quorrin::ComputeResultLine(quorrin::kResultLines.at(static_cast<std::size_t>(index)),
                                        textAt(text, length), static_cast<char16_t>(decimalSeparator));
-        showResultLine(index, line.data(), static_cast<int>(line.size()));
+        showText(Field::ResultLine, static_cast<std::size_t>(index), line);
         return 1;
     } catch (const quorrin::CalculationFailure &) {
         return 0;
@@ -94,9 +102,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE int quorrin_observing(const char16_t *aperture, 
     int shown = 0;
     try {
         quorrin::RunObservingFigures(texts, [&shown](std::size_t index, double value) {
-            const std::u16string text =
-                quorrin::FormatObservingFigure(quorrin::kObservingFigures.at(index), value);
-            showObservingFigure(static_cast<int>(index), text.data(), static_cast<int>(text.size()));
+            showText(Field::ObservingFigure, index,
+                     quorrin::FormatObservingFigure(quorrin::kObservingFigures.at(index), value));
             ++shown;
         });
     } catch (const quorrin::CalculationFailure &) {
