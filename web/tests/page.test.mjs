@@ -140,8 +140,9 @@ describe('the page', () => {
     await typeInto(page, '#magnification', '41');
     await page.focus('#field');
     await page.keyboard.press('Enter');
-    await page.waitForFunction((line) => document.getElementById('figure4').textContent === line, {},
-      FIGURES_100_41_52[3]);
+    // The first figure is the one that changes (the fourth already shows 52°'s).
+    await page.waitForFunction((figure) => document.getElementById('figure1').textContent === figure,
+      { timeout: 5000 }, FIGURES_100_41_52[0]).catch(() => {});
     assert.deepEqual(await figures(page), FIGURES_100_41_52);
     await page.click('#more summary');
   });
