@@ -50,27 +50,33 @@ constexpr const char *kUsage =
     "                   point) and writes CSV with a header, or JSON Lines with --json;\n"
     "                   a bad row is reported in its own row and the run goes on\n";
 
-void printLine(std::string_view utf8, FILE *stream)
-{
-    std::fwrite(utf8.data(), 1, utf8.size(), stream);
-    std::fputc('\n', stream);
-    std::fflush(stream); // each line is shown as soon as it exists
-}
-
 int failure()
 {
-    printLine(failureMessage(), stderr);
+    std::fprintf(stderr, "%s\n", failureMessage().c_str());
     return kFailureStatus;
+}
+
+int print(std::string_view text)
+{
+    const int error = writeStandardOutput(text);
+    return error == 0 ? 0 : cannotWrite(error);
 }
 
 // The lines as they come, each written before the next is computed.
 int printLines(const Inputs &inputs, FigureSet figures)
 {
-    const std::size_t failed = runFigures(inputs, figures, [](std::size_t index, double value) {
-        std::string line;
+    int writeError = 0;
+    std::string line;
+    const std::size_t failed = runFigures(inputs, figures, [&](std::size_t index, double value) {
+        if (writeError != 0)
+            return;
+        line.clear();
         appendFigureLine(line, index, value);
-        printLine(line, stdout);
+        line.push_back('\n');
+        writeError = writeStandardOutput(line);
     });
+    if (writeError != 0)
+        return cannotWrite(writeError);
     return failed < kFigureCount ? failure() : 0;
 }
 
@@ -84,8 +90,8 @@ int printJson(const Inputs &inputs)
     row.figures = computeFigures(inputs);
     std::string out;
     appendJsonRow(out, row);
-    if (const int error = writeStandardOutput(out); error != 0)
-        return cannotWrite(error);
+    if (const int status = print(out); status != 0)
+        return status;
     return row.failed() ? failure() : 0;
 }
 
@@ -163,11 +169,9 @@ int run(const Options &options)
 {
     switch (options.mode) {
     case Mode::Help:
-        std::fputs(kUsage, stdout);
-        return 0;
+        return print(kUsage);
     case Mode::Version:
-        std::fputs("quorrin-calc " QUORRIN_VERSION "\n", stdout);
-        return 0;
+        return print("quorrin-calc " QUORRIN_VERSION "\n");
     case Mode::Lines:
         return printLines(inputsOf(options), FigureSet::ResultLines);
     case Mode::MoreLines:
@@ -186,10 +190,15 @@ int run(const Options &options)
 
 int main(int argc, char *argv[])
 {
+    // Asked before anything is opened: a closed standard output would take
+    // the number of the next file.
+    const int outputError = standardOutputError();
     const std::optional<Options> options = parseArguments({argv, static_cast<std::size_t>(argc)});
     if (!options) {
         std::fputs(kUsage, stderr);
         return kUsageStatus;
     }
+    if (outputError != 0)
+        return cannotWrite(outputError);
     return run(*options);
 }

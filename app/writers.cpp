@@ -4,6 +4,7 @@
 
 #include "utf8.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <array>
@@ -204,6 +205,11 @@ int writeStandardOutput(std::string_view text)
         text.remove_prefix(static_cast<std::size_t>(written));
     }
     return 0;
+}
+
+int standardOutputError()
+{
+    return ::fcntl(STDOUT_FILENO, F_GETFD) == -1 ? errno : 0;
 }
 
 int cannotWrite(int error)

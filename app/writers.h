@@ -37,6 +37,8 @@ void appendCsvRow(std::string &out, const Row &row);
 // Writes all of `text` to standard output; returns 0, or the error number
 // of the write that failed.
 [[nodiscard]] int writeStandardOutput(std::string_view text);
+// 0 when standard output is open, else why not (EBADF).
+[[nodiscard]] int standardOutputError();
 // Says on standard error that standard output could not be written, and
 // returns the exit status for it.
 int cannotWrite(int error);

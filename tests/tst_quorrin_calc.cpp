@@ -13,6 +13,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 class TestQuorrinCalc : public QObject
@@ -28,6 +30,8 @@ private slots:
     void json() { run(); }
     void usage_data();
     void usage();
+    void write_failure_data();
+    void write_failure();
     void batch_data();
     void batch();
     void batch_agrees_with_single_pairs();
@@ -218,6 +222,48 @@ void TestQuorrinCalc::usage()
     QCOMPARE(result.exitCode, exitCode);
     QVERIFY((onStandardOutput ? result.out : result.err).startsWith("Usage: quorrin-calc ["));
     QVERIFY((onStandardOutput ? result.err : result.out).isEmpty());
+}
+
+// Standard output full or closed: every mode says so and fails, rather than
+// exit 0 having written nothing.
+void TestQuorrinCalc::write_failure_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("closed"); // else /dev/full
+    QTest::addColumn<QByteArray>("reason");
+
+    const QList<QPair<const char *, QStringList>> modes{
+        {"lines", {"100", "41"}},
+        {"--more", {"--more", "100", "41"}},
+        {"--json", {"--json", "100", "41"}},
+        {"--batch", {"--batch"}},
+        {"--batch --json", {"--batch", "--json"}},
+        {"--help", {"--help"}},
+        {"--version", {"--version"}},
+    };
+    for (const auto &[name, arguments] : modes) {
+        QTest::addRow("%s, full", name) << arguments << false << QByteArray("No space left on device");
+        QTest::addRow("%s, closed", name) << arguments << true << QByteArray("Bad file descriptor");
+    }
+}
+
+void TestQuorrinCalc::write_failure()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, closed);
+    QFETCH(QByteArray, reason);
+
+    QProcess process;
+    if (closed)
+        process.setChildProcessModifier([] { ::close(STDOUT_FILENO); });
+    else
+        process.setStandardOutputFile(u"/dev/full"_s);
+    process.start(QStringLiteral(QUORRIN_CALC_PATH), arguments);
+    process.write("100 41\n");
+    process.closeWriteChannel();
+    QVERIFY(process.waitForFinished());
+    QCOMPARE(process.readAllStandardError(), "quorrin-calc: cannot write standard output: " + reason + '\n');
+    QCOMPARE(process.exitCode(), 1);
 }
 
 // How rows are read and written; what they compute is the business of
