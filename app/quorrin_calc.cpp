@@ -12,11 +12,12 @@
 #include "batch.h"
 #include "calctext.h"
 #include "figures.h"
+#include "localeencoding.h"
+#include "numbers.h"
 #include "utf8.h"
 #include "writers.h"
 
 #include <QLocale>
-#include <QString>
 
 #include <cstddef>
 #include <cstdio>
@@ -24,6 +25,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -101,34 +104,60 @@ enum class Mode { Help, Version, Lines, MoreLines, Json, Batch, BatchJson };
 struct Options
 {
     Mode mode = Mode::Lines;
-    std::optional<QString> apparentField;
-    std::vector<QString> operands; // the aperture and magnification
+    char16_t decimalSeparator = u'.'; // the locale's
+    std::optional<std::u16string> apparentField;
+    std::vector<std::u16string> operands; // the aperture and magnification
 };
 
-// --help and --version stand alone. The other options may stand anywhere
-// before "--"; every other argument is an operand as it is given, so that
-// "-5" is a number. Returns nothing for a usage error.
-std::optional<Options> parseArguments(std::span<char *const> arguments)
+// Why the arguments cannot be used, for the line before the usage; empty
+// when the usage says it all.
+struct UsageError
 {
-    if (arguments.size() == 2) {
-        const std::string_view only = arguments[1];
-        if (only == "--help" || only == "-h")
-            return Options{Mode::Help, {}, {}};
-        if (only == "--version")
-            return Options{Mode::Version, {}, {}};
+    std::string message;
+};
+
+bool isNumber(std::u16string_view text, char16_t decimalSeparator)
+{
+    try {
+        quorrin::ParseNumber(text, decimalSeparator);
+        return true;
+    } catch (const quorrin::CalculationFailure &) {
+        return false;
     }
+}
+
+// "'ARGUMENT' ", as the argument was given, safe to show in a terminal.
+std::string quoted(std::string_view prefix, std::u16string_view argument, std::string_view suffix)
+{
+    std::string message(prefix);
+    message.push_back('\'');
+    appendTerminalSafe(message, toUtf8(argument));
+    message.push_back('\'');
+    message.append(suffix);
+    return message;
+}
+
+// --help and --version stand alone. The other options may stand anywhere
+// before "--". Every other argument is an operand, but one that begins with
+// "-" only when it is a number, such as -5, so that a mistyped option is
+// not taken for data.
+std::variant<Options, UsageError> parseArguments(std::span<char *const> arguments, char16_t decimalSeparator)
+{
     Options options;
+    options.decimalSeparator = decimalSeparator;
     bool more = false;
     bool json = false;
     bool batch = false;
     bool optionsEnded = false;
     for (std::size_t i = 1; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
-        const bool option = !optionsEnded &&
-            (argument == "--" || argument == "--more" || argument == "--json" || argument == "--batch" ||
-             argument == "--field");
-        if (!option) {
-            options.operands.push_back(QString::fromLocal8Bit(arguments[i]));
+        if (optionsEnded) {
+            options.operands.push_back(fromLocaleEncoding(argument));
+        } else if (argument == "--help" || argument == "-h" || argument == "--version") {
+            if (arguments.size() != 2)
+                return UsageError{quoted("", fromLocaleEncoding(argument), " stands alone")};
+            options.mode = argument == "--version" ? Mode::Version : Mode::Help;
+            return options;
         } else if (argument == "--") {
             optionsEnded = true;
         } else if (argument == "--more") {
@@ -137,17 +166,22 @@ std::optional<Options> parseArguments(std::span<char *const> arguments)
             json = true;
         } else if (argument == "--batch") {
             batch = true;
-        } else { // --field
+        } else if (argument == "--field") {
             if (i + 1 == arguments.size() || options.apparentField)
-                return std::nullopt;
-            options.apparentField = QString::fromLocal8Bit(arguments[++i]);
+                return UsageError{};
+            options.apparentField = fromLocaleEncoding(arguments[++i]);
             more = true;
+        } else if (std::u16string text = fromLocaleEncoding(argument);
+                   argument.starts_with('-') && !isNumber(text, decimalSeparator)) {
+            return UsageError{quoted("unknown option ", text, "")};
+        } else {
+            options.operands.push_back(std::move(text));
         }
     }
     // A table brings its own apparent fields.
     const std::size_t operandCount = batch ? 0 : 2;
     if (options.operands.size() != operandCount || (batch && options.apparentField))
-        return std::nullopt;
+        return UsageError{};
     if (batch)
         options.mode = json ? Mode::BatchJson : Mode::Batch;
     else
@@ -155,13 +189,12 @@ std::optional<Options> parseArguments(std::span<char *const> arguments)
     return options;
 }
 
-// The figures' inputs from the arguments, with the locale's decimal separator.
+// The figures' inputs from the arguments.
 Inputs inputsOf(const Options &options)
 {
-    Inputs inputs{quorrin::toCalcText(options.operands.at(0)), quorrin::toCalcText(options.operands.at(1)),
-                  std::nullopt, quorrin::decimalSeparatorOf(QLocale())};
+    Inputs inputs{options.operands.at(0), options.operands.at(1), std::nullopt, options.decimalSeparator};
     if (options.apparentField)
-        inputs.apparentField = quorrin::toCalcText(*options.apparentField);
+        inputs.apparentField = *options.apparentField;
     return inputs;
 }
 
@@ -193,12 +226,16 @@ int main(int argc, char *argv[])
     // Asked before anything is opened: a closed standard output would take
     // the number of the next file.
     const int outputError = standardOutputError();
-    const std::optional<Options> options = parseArguments({argv, static_cast<std::size_t>(argc)});
-    if (!options) {
+    useLocaleEncoding();
+    const auto parsed =
+        parseArguments({argv, static_cast<std::size_t>(argc)}, quorrin::decimalSeparatorOf(QLocale()));
+    if (const auto *error = std::get_if<UsageError>(&parsed)) {
+        if (!error->message.empty())
+            std::fprintf(stderr, "quorrin-calc: %s\n", error->message.c_str());
         std::fputs(kUsage, stderr);
         return kUsageStatus;
     }
     if (outputError != 0)
         return cannotWrite(outputError);
-    return run(*options);
+    return run(std::get<Options>(parsed));
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <utility>
 
 namespace quorrin::cli {
 
@@ -85,31 +86,56 @@ void appendUtf16(std::u16string &out, char32_t c)
     out.push_back(static_cast<char16_t>(kLowSurrogateFirst + (c & kSurrogateMask)));
 }
 
-// Decodes strict UTF-8 (no overlong forms, no surrogates) into `out`;
-// returns false, with `out` undefined, for anything else.
+namespace {
+
+// The code point of the strict UTF-8 form (no overlong forms, no
+// surrogates) at the start of `text`, and its length; a length of 0 when
+// there is none.
+std::pair<char32_t, std::size_t> decodeOne(std::string_view text)
+{
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned lead = byte(0);
+    std::size_t length = 1;
+    while (length <= kLongestForm && (lead & kLeadTagMask.at(length)) != kLeadTag.at(length))
+        ++length;
+    if (length > kLongestForm || length > text.size())
+        return {0, 0};
+    char32_t c = lead & ~kLeadTagMask.at(length);
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((byte(k) & kContinuationTagMask) != kContinuationTag)
+            return {0, 0};
+        c = (c << kContinuationBits) | (byte(k) & kContinuationMask);
+    }
+    if (c < kFirstOfLength.at(length) || c > kLastCodePoint || isSurrogate(c))
+        return {0, 0};
+    return {c, length};
+}
+
+} // namespace
+
 bool decodeUtf8(std::string_view text, std::u16string &out)
 {
     out.clear();
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    for (std::size_t i = 0; i < text.size();) {
-        const unsigned lead = byte(i);
-        std::size_t length = 1;
-        while (length <= kLongestForm && (lead & kLeadTagMask.at(length)) != kLeadTag.at(length))
-            ++length;
-        if (length > kLongestForm || i + length > text.size())
-            return false;
-        char32_t c = lead & ~kLeadTagMask.at(length);
-        for (std::size_t k = 1; k < length; ++k) {
-            if ((byte(i + k) & kContinuationTagMask) != kContinuationTag)
-                return false;
-            c = (c << kContinuationBits) | (byte(i + k) & kContinuationMask);
+    bool valid = true;
+    while (!text.empty()) {
+        const auto [c, length] = decodeOne(text);
+        if (length == 0) {
+            valid = false;
+            appendUtf16(out, kReplacementCharacter);
+            text.remove_prefix(1);
+        } else {
+            appendUtf16(out, c);
+            text.remove_prefix(length);
         }
-        if (c < kFirstOfLength.at(length) || c > kLastCodePoint || isSurrogate(c))
-            return false;
-        appendUtf16(out, c);
-        i += length;
     }
-    return true;
+    return valid;
+}
+
+std::u16string fromUtf8(std::string_view text)
+{
+    std::u16string out;
+    decodeUtf8(text, out);
+    return out;
 }
 
 } // namespace quorrin::cli

@@ -19,8 +19,10 @@ std::string toUtf8(std::u16string_view text);
 // Appends one code point in UTF-16.
 void appendUtf16(std::u16string &out, char32_t c);
 
-// Decodes strict UTF-8 (no overlong forms, no surrogates) into `out`;
-// returns false, with `out` undefined, for anything else.
+// Decodes strict UTF-8 (no overlong forms, no surrogates) into `out`,
+// each byte that is not part of such a form as U+FFFD; returns whether
+// there was none.
 bool decodeUtf8(std::string_view text, std::u16string &out);
+std::u16string fromUtf8(std::string_view text);
 
 } // namespace quorrin::cli

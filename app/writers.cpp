@@ -44,6 +44,12 @@ const std::array<Words, kFigureCount> &figureWords()
 
 // JSON strings escape the characters below it.
 constexpr unsigned char kFirstPrintable = 0x20;
+constexpr unsigned char kDelete = 0x7F;
+// The C1 controls, U+0080 to U+009F, are 0xC2 0x80 to 0xC2 0x9F in UTF-8.
+constexpr unsigned char kC1Lead = 0xC2;
+constexpr unsigned char kC1FirstContinuation = 0x80;
+constexpr unsigned char kC1LastContinuation = 0x9F;
+constexpr std::string_view kReplacement = "\uFFFD";
 
 } // namespace
 
@@ -85,6 +91,22 @@ void appendCsvField(std::string &out, std::string_view utf8)
         out.push_back(c);
     }
     out.push_back('"');
+}
+
+void appendTerminalSafe(std::string &out, std::string_view utf8)
+{
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        const auto next = [&] { return static_cast<unsigned char>(utf8[i + 1]); };
+        const bool c1 = byte == kC1Lead && i + 1 < utf8.size() && next() >= kC1FirstContinuation &&
+            next() <= kC1LastContinuation;
+        if (byte < kFirstPrintable || byte == kDelete || c1) {
+            out.append(kReplacement);
+            i += c1 ? 1 : 0;
+        } else {
+            out.push_back(utf8[i]);
+        }
+    }
 }
 
 void appendFigureLine(std::string &out, std::size_t figure, double value)

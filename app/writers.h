@@ -22,6 +22,10 @@ void appendJsonString(std::string &out, std::string_view utf8);
 // A CSV field, quoted only when it has to be (RFC 4180).
 void appendCsvField(std::string &out, std::string_view utf8);
 
+// `utf8` with every control character (C0, DEL, C1) as U+FFFD, so that
+// text from the input cannot move a terminal's cursor or break a CSV row.
+void appendTerminalSafe(std::string &out, std::string_view utf8);
+
 // A figure's line: its words around the number. The lines on standard
 // output, the JSON's "lines" and the window's fields all read so.
 void appendFigureLine(std::string &out, std::size_t figure, double value);
