@@ -137,56 +137,87 @@ std::string quoted(std::string_view prefix, std::u16string_view argument, std::s
     return message;
 }
 
+// The options that stand alone, and the mode each asks for.
+std::optional<Mode> standAloneMode(std::string_view argument)
+{
+    if (argument == "--help" || argument == "-h")
+        return Mode::Help;
+    if (argument == "--version")
+        return Mode::Version;
+    return std::nullopt;
+}
+
+// The options that only switch something on, by name.
+struct Switches
+{
+    bool more = false;
+    bool json = false;
+    bool batch = false;
+};
+
+bool *switchNamed(std::string_view argument, Switches &switches)
+{
+    if (argument == "--more")
+        return &switches.more;
+    if (argument == "--json")
+        return &switches.json;
+    if (argument == "--batch")
+        return &switches.batch;
+    return nullptr;
+}
+
+// The mode the switches ask for, once the operands fit it.
+std::variant<Options, UsageError> withMode(Options options, const Switches &switches)
+{
+    // A table brings its own apparent fields.
+    const std::size_t operandCount = switches.batch ? 0 : 2;
+    if (options.operands.size() != operandCount || (switches.batch && options.apparentField))
+        return UsageError{};
+    if (switches.batch)
+        options.mode = switches.json ? Mode::BatchJson : Mode::Batch;
+    else if (switches.json)
+        options.mode = Mode::Json;
+    else
+        options.mode = switches.more ? Mode::MoreLines : Mode::Lines;
+    return options;
+}
+
 // --help and --version stand alone. The other options may stand anywhere
 // before "--". Every other argument is an operand, but one that begins with
 // "-" only when it is a number, such as -5, so that a mistyped option is
 // not taken for data.
 std::variant<Options, UsageError> parseArguments(std::span<char *const> arguments, char16_t decimalSeparator)
 {
-    Options options;
-    options.decimalSeparator = decimalSeparator;
-    bool more = false;
-    bool json = false;
-    bool batch = false;
-    bool optionsEnded = false;
+    if (arguments.size() == 2) {
+        if (const std::optional<Mode> mode = standAloneMode(arguments[1]))
+            return Options{*mode, decimalSeparator, {}, {}};
+    }
+    Options options{Mode::Lines, decimalSeparator, {}, {}};
+    Switches switches;
     for (std::size_t i = 1; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
-        if (optionsEnded) {
-            options.operands.push_back(fromLocaleEncoding(argument));
-        } else if (argument == "--help" || argument == "-h" || argument == "--version") {
-            if (arguments.size() != 2)
-                return UsageError{quoted("", fromLocaleEncoding(argument), " stands alone")};
-            options.mode = argument == "--version" ? Mode::Version : Mode::Help;
-            return options;
-        } else if (argument == "--") {
-            optionsEnded = true;
-        } else if (argument == "--more") {
-            more = true;
-        } else if (argument == "--json") {
-            json = true;
-        } else if (argument == "--batch") {
-            batch = true;
+        if (argument == "--") {
+            for (const char *operand : arguments.subspan(i + 1))
+                options.operands.push_back(fromLocaleEncoding(operand));
+            break;
+        }
+        if (bool *flag = switchNamed(argument, switches)) {
+            *flag = true;
         } else if (argument == "--field") {
             if (i + 1 == arguments.size() || options.apparentField)
                 return UsageError{};
             options.apparentField = fromLocaleEncoding(arguments[++i]);
-            more = true;
+            switches.more = true;
+        } else if (standAloneMode(argument)) {
+            return UsageError{quoted("", fromLocaleEncoding(argument), " stands alone")};
         } else if (std::u16string text = fromLocaleEncoding(argument);
-                   argument.starts_with('-') && !isNumber(text, decimalSeparator)) {
-            return UsageError{quoted("unknown option ", text, "")};
-        } else {
+                   !argument.starts_with('-') || isNumber(text, decimalSeparator)) {
             options.operands.push_back(std::move(text));
+        } else {
+            return UsageError{quoted("unknown option ", text, "")};
         }
     }
-    // A table brings its own apparent fields.
-    const std::size_t operandCount = batch ? 0 : 2;
-    if (options.operands.size() != operandCount || (batch && options.apparentField))
-        return UsageError{};
-    if (batch)
-        options.mode = json ? Mode::BatchJson : Mode::Batch;
-    else
-        options.mode = json ? Mode::Json : more ? Mode::MoreLines : Mode::Lines;
-    return options;
+    return withMode(std::move(options), switches);
 }
 
 // The figures' inputs from the arguments.
