@@ -6,14 +6,15 @@
 // table from standard input as CSV or JSON Lines.
 //
 // This file holds the arguments and the modes; the figures of a row are in
-// figures.h, what is written and how in writers.h, the batch mode in
-// batch.h. Qt only reads the arguments and gives the locale's decimal
-// separator.
+// figures.h, what is written and how in writers.h, the modes of one row in
+// singlerow.h, the batch mode in batch.h. Qt only gives the locale's
+// decimal separator.
 #include "batch.h"
 #include "calctext.h"
 #include "figures.h"
 #include "localeencoding.h"
 #include "numbers.h"
+#include "singlerow.h"
 #include "utf8.h"
 #include "writers.h"
 
@@ -53,49 +54,10 @@ constexpr const char *kUsage =
     "                   point) and writes CSV with a header, or JSON Lines with --json;\n"
     "                   a bad row is reported in its own row and the run goes on\n";
 
-int failure()
-{
-    std::fprintf(stderr, "%s\n", failureMessage().c_str());
-    return kFailureStatus;
-}
-
 int print(std::string_view text)
 {
     const int error = writeStandardOutput(text);
     return error == 0 ? 0 : cannotWrite(error);
-}
-
-// The lines as they come, each written before the next is computed.
-int printLines(const Inputs &inputs, FigureSet figures)
-{
-    int writeError = 0;
-    std::string line;
-    const std::size_t failed = runFigures(inputs, figures, [&](std::size_t index, double value) {
-        if (writeError != 0)
-            return;
-        line.clear();
-        appendFigureLine(line, index, value);
-        line.push_back('\n');
-        writeError = writeStandardOutput(line);
-    });
-    if (writeError != 0)
-        return cannotWrite(writeError);
-    return failed < kFigureCount ? failure() : 0;
-}
-
-int printJson(const Inputs &inputs)
-{
-    Row row;
-    row.aperture = toUtf8(inputs.aperture);
-    row.magnification = toUtf8(inputs.magnification);
-    if (inputs.apparentField)
-        row.apparentField = toUtf8(*inputs.apparentField);
-    row.figures = computeFigures(inputs);
-    std::string out;
-    appendJsonRow(out, row);
-    if (const int status = print(out); status != 0)
-        return status;
-    return row.failed() ? failure() : 0;
 }
 
 // The ways the program runs; run() dispatches on them.
