@@ -275,6 +275,44 @@ void TestQuorrinCalc::locale_encoding_data()
     QTest::newRow("C locale, UTF-8 assumed") << u"C"_s << u"１００"_s.toUtf8();
 }
 
+namespace {
+
+// A locale whose character encoding is GB18030. Decoding is the C library's
+// own GB18030 converter whatever the locale's table lists, so ASCII is
+// table enough: compiling Debian's whole zh_CN.GB18030 takes half a minute.
+bool makeGb18030Locale(const QString &path)
+{
+    QTemporaryDir sources;
+    QFile charmap(sources.filePath(u"charmap"_s));
+    QFile definition(sources.filePath(u"definition"_s));
+    if (!charmap.open(QIODevice::WriteOnly) || !definition.open(QIODevice::WriteOnly))
+        return false;
+    charmap.write("<code_set_name> GB18030\n<escape_char> /\n<mb_cur_min> 1\n<mb_cur_max> 4\nCHARMAP\n");
+    for (int c = 0; c < 0x80; ++c)
+        charmap.write(u"<U%1> /x%2\n"_s.arg(c, 4, 16, QChar(u'0')).arg(c, 2, 16, QChar(u'0')).toLatin1());
+    charmap.write("END CHARMAP\n");
+    charmap.close();
+    const auto copy = [&](const char *category, const char *from) {
+        definition.write(QByteArray(category) + "\ncopy \"" + from + "\"\nEND " + category + '\n');
+    };
+    for (const char *category :
+         {"LC_CTYPE", "LC_NUMERIC", "LC_TIME", "LC_COLLATE", "LC_MONETARY", "LC_MESSAGES"})
+        copy(category, "POSIX");
+    for (const char *category :
+         {"LC_PAPER", "LC_NAME", "LC_ADDRESS", "LC_TELEPHONE", "LC_MEASUREMENT", "LC_IDENTIFICATION"})
+        copy(category, "i18n");
+    definition.close();
+    QProcess localedef;
+    localedef.start(u"localedef"_s, {"-i", definition.fileName(), "-f", charmap.fileName(), path});
+    if (!localedef.waitForFinished() || localedef.exitCode() != 0) {
+        qWarning("localedef (package locales) failed: %s", localedef.readAllStandardError().constData());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void TestQuorrinCalc::locale_encoding()
 {
     QFETCH(QString, locale);
@@ -282,13 +320,8 @@ void TestQuorrinCalc::locale_encoding()
 
     static QTemporaryDir locales;
     QVERIFY(locales.isValid());
-    if (locale == u"zh_CN.GB18030"_s && !QFileInfo::exists(locales.filePath(locale))) {
-        QProcess localedef;
-        localedef.start(u"localedef"_s, {"-i", "zh_CN", "-f", "GB18030", locales.filePath(locale)});
-        QVERIFY(localedef.waitForFinished(-1));
-        QVERIFY2(localedef.exitCode() == 0,
-                 "localedef cannot make zh_CN.GB18030 (is the locales package in?)");
-    }
+    if (locale == u"zh_CN.GB18030"_s && !QFileInfo::exists(locales.filePath(locale)))
+        QVERIFY(makeGb18030Locale(locales.filePath(locale)));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"LOCPATH"_s, locales.path());
     environment.insert(u"LC_ALL"_s, locale);
