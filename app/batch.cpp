@@ -34,6 +34,15 @@ static_assert(kReadBufferSize > kMaxRowBytes);
 constexpr char16_t kFullWidthComma = u'\uFF0C';
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF"; // some editors write it
 
+// IsBlank, with the common ASCII answered here.
+bool isBlank(char16_t c)
+{
+    constexpr char16_t kFirstNonAscii = 0x80;
+    if (c < kFirstNonAscii)
+        return c == u' ' || (c >= u'\t' && c <= u'\r');
+    return IsBlank(c);
+}
+
 bool isComma(char16_t c)
 {
     return c == u',' || c == kFullWidthComma;
@@ -54,7 +63,7 @@ std::size_t splitRow(std::u16string_view text, std::array<std::u16string_view, 3
     std::size_t count = 0;
     std::size_t i = 0;
     const auto skipBlanks = [&] {
-        while (i < text.size() && IsBlank(text[i]))
+        while (i < text.size() && isBlank(text[i]))
             ++i;
     };
     skipBlanks();
@@ -62,7 +71,7 @@ std::size_t splitRow(std::u16string_view text, std::array<std::u16string_view, 3
         return 0;
     while (true) {
         const std::size_t start = i;
-        while (i < text.size() && !IsBlank(text[i]) && !isComma(text[i]))
+        while (i < text.size() && !isBlank(text[i]) && !isComma(text[i]))
             ++i;
         if (count < fields.size())
             fields.at(count) = text.substr(start, i - start);
@@ -87,11 +96,11 @@ std::size_t splitRow(std::u16string_view text, std::array<std::u16string_view, 3
 // reader, 80, 5 and 41 to another. A row of commas alone is CSV.
 bool hasAmbiguousComma(std::u16string_view text)
 {
-    while (!text.empty() && IsBlank(text.front()))
+    while (!text.empty() && isBlank(text.front()))
         text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
+    while (!text.empty() && isBlank(text.back()))
         text.remove_suffix(1);
-    if (std::none_of(text.begin(), text.end(), IsBlank))
+    if (std::none_of(text.begin(), text.end(), isBlank))
         return false;
     for (std::size_t i = 1; i + 1 < text.size(); ++i) {
         if (isComma(text[i]) && isDigit(text[i - 1]) && isDigit(text[i + 1]))

@@ -66,7 +66,6 @@ enum class Mode { Help, Version, Lines, MoreLines, Json, Batch, BatchJson };
 struct Options
 {
     Mode mode = Mode::Lines;
-    char16_t decimalSeparator = u'.'; // the locale's
     std::optional<std::u16string> apparentField;
     std::vector<std::u16string> operands; // the aperture and magnification
 };
@@ -78,10 +77,17 @@ struct UsageError
     std::string message;
 };
 
-bool isNumber(std::u16string_view text, char16_t decimalSeparator)
+// Asked only when needed: Qt's locale costs the batch mode memory.
+char16_t localeDecimalSeparator()
+{
+    static const char16_t separator = quorrin::decimalSeparatorOf(QLocale());
+    return separator;
+}
+
+bool isNumber(std::u16string_view text)
 {
     try {
-        quorrin::ParseNumber(text, decimalSeparator);
+        quorrin::ParseNumber(text, localeDecimalSeparator());
         return true;
     } catch (const quorrin::CalculationFailure &) {
         return false;
@@ -148,13 +154,13 @@ std::variant<Options, UsageError> withMode(Options options, const Switches &swit
 // before "--". Every other argument is an operand, but one that begins with
 // "-" only when it is a number, such as -5, so that a mistyped option is
 // not taken for data.
-std::variant<Options, UsageError> parseArguments(std::span<char *const> arguments, char16_t decimalSeparator)
+std::variant<Options, UsageError> parseArguments(std::span<char *const> arguments)
 {
     if (arguments.size() == 2) {
         if (const std::optional<Mode> mode = standAloneMode(arguments[1]))
-            return Options{*mode, decimalSeparator, {}, {}};
+            return Options{*mode, {}, {}};
     }
-    Options options{Mode::Lines, decimalSeparator, {}, {}};
+    Options options;
     Switches switches;
     for (std::size_t i = 1; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
@@ -173,7 +179,7 @@ std::variant<Options, UsageError> parseArguments(std::span<char *const> argument
         } else if (standAloneMode(argument)) {
             return UsageError{quoted("", fromLocaleEncoding(argument), " stands alone")};
         } else if (std::u16string text = fromLocaleEncoding(argument);
-                   !argument.starts_with('-') || isNumber(text, decimalSeparator)) {
+                   !argument.starts_with('-') || isNumber(text)) {
             options.operands.push_back(std::move(text));
         } else {
             return UsageError{quoted("unknown option ", text, "")};
@@ -185,7 +191,7 @@ std::variant<Options, UsageError> parseArguments(std::span<char *const> argument
 // The figures' inputs from the arguments.
 Inputs inputsOf(const Options &options)
 {
-    Inputs inputs{options.operands.at(0), options.operands.at(1), std::nullopt, options.decimalSeparator};
+    Inputs inputs{options.operands.at(0), options.operands.at(1), std::nullopt, localeDecimalSeparator()};
     if (options.apparentField)
         inputs.apparentField = *options.apparentField;
     return inputs;
@@ -220,8 +226,7 @@ int main(int argc, char *argv[])
     // the number of the next file.
     const int outputError = standardOutputError();
     useLocaleEncoding();
-    const auto parsed =
-        parseArguments({argv, static_cast<std::size_t>(argc)}, quorrin::decimalSeparatorOf(QLocale()));
+    const auto parsed = parseArguments({argv, static_cast<std::size_t>(argc)});
     if (const auto *error = std::get_if<UsageError>(&parsed)) {
         if (!error->message.empty())
             std::fprintf(stderr, "quorrin-calc: %s\n", error->message.c_str());

@@ -118,6 +118,11 @@ bool decodeUtf8(std::string_view text, std::u16string &out)
     out.clear();
     bool valid = true;
     while (!text.empty()) {
+        if (static_cast<unsigned char>(text.front()) < kContinuationTag) { // ASCII, most of every table
+            out.push_back(static_cast<char16_t>(text.front()));
+            text.remove_prefix(1);
+            continue;
+        }
         const auto [c, length] = decodeOne(text);
         if (length == 0) {
             valid = false;

@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -107,6 +108,14 @@ void appendCsvField(std::string &out, std::string_view utf8)
 
 void appendTerminalSafe(std::string &out, std::string_view utf8)
 {
+    const auto plain = [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= kFirstPrintable && byte != kDelete && byte != kC1Lead;
+    };
+    if (std::all_of(utf8.begin(), utf8.end(), plain)) {
+        out.append(utf8);
+        return;
+    }
     for (std::size_t i = 0; i < utf8.size(); ++i) {
         const auto byte = static_cast<unsigned char>(utf8[i]);
         const auto next = [&] { return static_cast<unsigned char>(utf8[i + 1]); };
