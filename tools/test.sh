@@ -69,6 +69,7 @@ tools/check-static.sh build/asan
 step "Tests under the sanitizers, and the fuzzer"
 ctest --preset asan -j "$jobs"
 grep -E '^Done [0-9]+ runs' build/asan/fuzz/run/fuzz.log
+grep -E '^Done [0-9]+ runs' build/asan/fuzz/run-kit/fuzz.log
 
 step "The README's commands on a fresh Debian 12 (started first, log: $fresh_log)"
 if [[ -z $fresh_pid ]]; then
