@@ -6,12 +6,16 @@
 #include "sharedtable.h"
 #include "telescope.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -28,6 +32,12 @@ private slots:
     void json() { run(); }
     void usage_data();
     void usage();
+    void usage_message_data();
+    void usage_message();
+    void locale_encoding_data();
+    void locale_encoding();
+    void write_failure_data();
+    void write_failure();
     void batch_data();
     void batch();
     void batch_agrees_with_single_pairs();
@@ -97,8 +107,6 @@ void TestQuorrinCalc::run_data()
     QTest::newRow("full-width input")
         << QStringList{u"１００"_s, u"０"_s} << 1 << printed(typical.first(4)) << message;
     QTest::newRow("bad aperture prints no line") << QStringList{"abc", "41"} << 1 << QString() << message;
-    QTest::newRow("--help is not a number when there are two")
-        << QStringList{"--help", "41"} << 1 << QString() << message;
     QTest::newRow("-- ends the options")
         << QStringList{"--", "-5", "41"} << 1 << u"最大放大倍率=-9 倍\n最小放大倍率=-1 倍\n"_s << message;
     QTest::newRow("after --, --help is a text")
@@ -201,7 +209,6 @@ void TestQuorrinCalc::usage_data()
     QTest::newRow("three numbers") << QStringList{"100", "41", "1"} << 2 << false;
     QTest::newRow("-- and one number") << QStringList{"--", "100"} << 2 << false;
     QTest::newRow("-- and three numbers") << QStringList{"--", "100", "41", "1"} << 2 << false;
-    QTest::newRow("--version with a number") << QStringList{"--version", "1", "2"} << 2 << false;
     QTest::newRow("--field without its value") << QStringList{"100", "41", "--field"} << 2 << false;
     QTest::newRow("--field twice") << QStringList{"--field", "1", "--field", "2", "100", "41"} << 2 << false;
     QTest::newRow("--batch with numbers") << QStringList{"--batch", "100", "41"} << 2 << false;
@@ -218,6 +225,126 @@ void TestQuorrinCalc::usage()
     QCOMPARE(result.exitCode, exitCode);
     QVERIFY((onStandardOutput ? result.out : result.err).startsWith("Usage: quorrin-calc ["));
     QVERIFY((onStandardOutput ? result.err : result.out).isEmpty());
+}
+
+// A usage error that the usage alone would not explain is named first.
+void TestQuorrinCalc::usage_message_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("a mistyped option") << QStringList{"--mroe", "100", "41"} << u"unknown option '--mroe'"_s;
+    QTest::newRow("a mistyped option is no data")
+        << QStringList{"--jsno", "41"} << u"unknown option '--jsno'"_s;
+    QTest::newRow("a short option") << QStringList{"100", "-x", "41"} << u"unknown option '-x'"_s;
+    QTest::newRow("a dash alone") << QStringList{"-", "41"} << u"unknown option '-'"_s;
+    QTest::newRow("a minus before what is no number")
+        << QStringList{"-5abc", "41"} << u"unknown option '-5abc'"_s;
+    QTest::newRow("control characters are not sent to the terminal")
+        << QStringList{u"--\x1b[2J"_s, "41"} << u"unknown option '--\uFFFD[2J'"_s;
+    QTest::newRow("--help with a number") << QStringList{"--help", "41"} << u"'--help' stands alone"_s;
+    QTest::newRow("--version with numbers")
+        << QStringList{"--version", "1", "2"} << u"'--version' stands alone"_s;
+}
+
+void TestQuorrinCalc::usage_message()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+
+    const Output result = runCalc(arguments);
+    QCOMPARE(result.exitCode, 2);
+    QCOMPARE(result.out, QByteArray());
+    const QString prefix = u"quorrin-calc: "_s + message + u'\n';
+    QCOMPARE(QString::fromUtf8(result.err).first(std::min(prefix.size(), result.err.size())), prefix);
+    QVERIFY(result.err.mid(prefix.toUtf8().size()).startsWith("Usage: quorrin-calc ["));
+}
+
+// Arguments are read in the locale's encoding: GB18030 under
+// zh_CN.GB18030, compiled on the spot, since no set-up installs it.
+void TestQuorrinCalc::locale_encoding_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QByteArray>("aperture"); // as the shell passes it
+
+    QTest::newRow("GB18030, full-width digits")
+        << u"zh_CN.GB18030"_s << QByteArray("\xA3\xB1\xA3\xB0\xA3\xB0");
+    QTest::newRow("UTF-8, full-width digits") << u"C.UTF-8"_s << u"１００"_s.toUtf8();
+    QTest::newRow("C locale, UTF-8 assumed") << u"C"_s << u"１００"_s.toUtf8();
+}
+
+void TestQuorrinCalc::locale_encoding()
+{
+    QFETCH(QString, locale);
+    QFETCH(QByteArray, aperture);
+
+    static QTemporaryDir locales;
+    QVERIFY(locales.isValid());
+    if (locale == u"zh_CN.GB18030"_s && !QFileInfo::exists(locales.filePath(locale))) {
+        QProcess localedef;
+        localedef.start(u"localedef"_s, {"-i", "zh_CN", "-f", "GB18030", locales.filePath(locale)});
+        QVERIFY(localedef.waitForFinished(-1));
+        QVERIFY2(localedef.exitCode() == 0,
+                 "localedef cannot make zh_CN.GB18030 (is the locales package in?)");
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"LOCPATH"_s, locales.path());
+    environment.insert(u"LC_ALL"_s, locale);
+    // The bytes go through printf, since QProcess passes its arguments in UTF-8.
+    QString octal;
+    for (const char byte : aperture)
+        octal += u"\\%1"_s.arg(static_cast<unsigned char>(byte), 3, 8, QChar(u'0'));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(
+        u"/bin/sh"_s,
+        {u"-c"_s, u"exec \"$0\" \"$(printf '%1')\" 41"_s.arg(octal), QStringLiteral(QUORRIN_CALC_PATH)});
+    QVERIFY(process.waitForFinished());
+    QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()), fiveLines());
+    QCOMPARE(process.readAllStandardError(), QByteArray());
+    QCOMPARE(process.exitCode(), 0);
+}
+
+// Standard output full or closed: every mode says so and fails, rather than
+// exit 0 having written nothing.
+void TestQuorrinCalc::write_failure_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("closed"); // else /dev/full
+    QTest::addColumn<QByteArray>("reason");
+
+    const QList<QPair<const char *, QStringList>> modes{
+        {"lines", {"100", "41"}},
+        {"--more", {"--more", "100", "41"}},
+        {"--json", {"--json", "100", "41"}},
+        {"--batch", {"--batch"}},
+        {"--batch --json", {"--batch", "--json"}},
+        {"--help", {"--help"}},
+        {"--version", {"--version"}},
+    };
+    for (const auto &[name, arguments] : modes) {
+        QTest::addRow("%s, full", name) << arguments << false << QByteArray("No space left on device");
+        QTest::addRow("%s, closed", name) << arguments << true << QByteArray("Bad file descriptor");
+    }
+}
+
+void TestQuorrinCalc::write_failure()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, closed);
+    QFETCH(QByteArray, reason);
+
+    QProcess process;
+    if (closed)
+        process.setChildProcessModifier([] { ::close(STDOUT_FILENO); });
+    else
+        process.setStandardOutputFile(u"/dev/full"_s);
+    process.start(QStringLiteral(QUORRIN_CALC_PATH), arguments);
+    process.write("100 41\n");
+    process.closeWriteChannel();
+    QVERIFY(process.waitForFinished());
+    QCOMPARE(process.readAllStandardError(), "quorrin-calc: cannot write standard output: " + reason + '\n');
+    QCOMPARE(process.exitCode(), 1);
 }
 
 // How rows are read and written; what they compute is the business of

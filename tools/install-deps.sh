@@ -31,6 +31,7 @@ packages=(
     reuse git                    # checks that every file names its copyright and licence,
                                  # of the files git would not ignore; dates the package
     mandoc groff                 # lint the manual pages
+    locales                      # localedef's sources: tests compile the locales they need
     lintian devscripts           # Debian's checks of the package; hardening-check
     mmdebstrap                   # the clean-install and fresh-machine checks: a minimal Debian 12
     "$@"

@@ -1,0 +1,243 @@
+// SPDX-FileCopyrightText: 2026 The Quorrin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "writers.h"
+
+#include "utf8.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+
+namespace quorrin::cli {
+
+namespace {
+
+// The UTF-8 words around each figure, made once from calc/'s tables.
+struct Words
+{
+    std::string prefix;
+    std::string suffix;
+};
+
+std::array<Words, kFigureCount> utf8Words()
+{
+    std::array<Words, kFigureCount> words;
+    for (std::size_t i = 0; i < kLineCount; ++i)
+        words.at(i) = {toUtf8(kResultLines.at(i).prefix), toUtf8(kResultLines.at(i).suffix)};
+    for (std::size_t i = 0; i < kObservingFigures.size(); ++i)
+        words.at(kLineCount + i) = {toUtf8(kObservingFigures.at(i).prefix),
+                                    toUtf8(kObservingFigures.at(i).suffix)};
+    return words;
+}
+
+const std::array<Words, kFigureCount> &figureWords()
+{
+    static const std::array<Words, kFigureCount> words = utf8Words();
+    return words;
+}
+
+// JSON strings escape the characters below it.
+constexpr unsigned char kFirstPrintable = 0x20;
+constexpr unsigned char kDelete = 0x7F;
+// The C1 controls, U+0080 to U+009F, are 0xC2 0x80 to 0xC2 0x9F in UTF-8.
+constexpr unsigned char kC1Lead = 0xC2;
+constexpr unsigned char kC1FirstContinuation = 0x80;
+constexpr unsigned char kC1LastContinuation = 0x9F;
+constexpr std::string_view kReplacement = "\uFFFD";
+
+} // namespace
+
+void appendNumber(std::string &out, double value)
+{
+    std::array<char, kNumberTextSize> text{};
+    out.append(text.data(), WriteNumber(value, text.data()));
+}
+
+void appendJsonString(std::string &out, std::string_view utf8)
+{
+    out.push_back('"');
+    for (const char c : utf8) {
+        if (c == '"' || c == '\\') {
+            out.push_back('\\');
+            out.push_back(c);
+        } else if (static_cast<unsigned char>(c) < kFirstPrintable) {
+            constexpr std::size_t kEscapeSize = 8;
+            std::array<char, kEscapeSize> escape{};
+            std::snprintf(escape.data(), escape.size(), "\\u%04x", static_cast<unsigned>(c));
+            out.append(escape.data());
+        } else {
+            out.push_back(c);
+        }
+    }
+    out.push_back('"');
+}
+
+void appendCsvField(std::string &out, std::string_view utf8)
+{
+    if (utf8.find_first_of(",\"\r\n") == std::string_view::npos) {
+        out.append(utf8);
+        return;
+    }
+    out.push_back('"');
+    for (const char c : utf8) {
+        if (c == '"')
+            out.push_back('"');
+        out.push_back(c);
+    }
+    out.push_back('"');
+}
+
+void appendTerminalSafe(std::string &out, std::string_view utf8)
+{
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        const auto next = [&] { return static_cast<unsigned char>(utf8[i + 1]); };
+        const bool c1 = byte == kC1Lead && i + 1 < utf8.size() && next() >= kC1FirstContinuation &&
+            next() <= kC1LastContinuation;
+        if (byte < kFirstPrintable || byte == kDelete || c1) {
+            out.append(kReplacement);
+            i += c1 ? 1 : 0;
+        } else {
+            out.push_back(utf8[i]);
+        }
+    }
+}
+
+void appendFigureLine(std::string &out, std::size_t figure, double value)
+{
+    const Words &words = figureWords().at(figure);
+    out.append(words.prefix);
+    appendNumber(out, value);
+    out.append(words.suffix);
+}
+
+const std::string &failureMessage()
+{
+    static const std::string message = toUtf8(kFailureMessage);
+    return message;
+}
+
+void appendJsonRow(std::string &out, const Row &row)
+{
+    out.push_back('{');
+    if (row.line > 0) {
+        out.append("\"line\":");
+        out.append(std::to_string(row.line));
+        out.push_back(',');
+    }
+    out.append("\"aperture\":");
+    appendJsonString(out, row.aperture);
+    out.append(",\"magnification\":");
+    appendJsonString(out, row.magnification);
+    out.append(",\"apparent_field\":");
+    if (row.apparentField)
+        appendJsonString(out, *row.apparentField);
+    else
+        out.append("null");
+    for (std::size_t i = 0; i < kFigureCount; ++i) {
+        out.append(",\"");
+        out.append(kFigureNames.at(i));
+        out.append("\":");
+        if (const std::optional<double> &value = row.figures.values.at(i))
+            appendNumber(out, *value);
+        else
+            out.append("null");
+    }
+    out.append(",\"lines\":[");
+    bool first = true;
+    std::string line;
+    for (std::size_t i = 0; i < kFigureCount; ++i) {
+        if (const std::optional<double> &value = row.figures.values.at(i)) {
+            if (!first)
+                out.push_back(',');
+            first = false;
+            line.clear();
+            appendFigureLine(line, i, *value);
+            appendJsonString(out, line);
+        }
+    }
+    out.append(R"(],"error":)");
+    if (!row.problem.empty()) {
+        out.append(R"({"figure":null,"message":)");
+        appendJsonString(out, row.problem);
+        out.push_back('}');
+    } else if (row.figures.failed < kFigureCount) {
+        out.append("{\"figure\":");
+        appendJsonString(out, kFigureNames.at(row.figures.failed));
+        out.append(",\"message\":");
+        appendJsonString(out, failureMessage());
+        out.push_back('}');
+    } else {
+        out.append("null");
+    }
+    out.append("}\n");
+}
+
+void appendCsvHeader(std::string &out)
+{
+    out.append("line,aperture,magnification,apparent_field");
+    for (const std::string_view name : kFigureNames) {
+        out.push_back(',');
+        out.append(name);
+    }
+    out.append(",error\n");
+}
+
+void appendCsvRow(std::string &out, const Row &row)
+{
+    out.append(std::to_string(row.line));
+    out.push_back(',');
+    appendCsvField(out, row.aperture);
+    out.push_back(',');
+    appendCsvField(out, row.magnification);
+    out.push_back(',');
+    appendCsvField(out, row.apparentField.value_or(std::string()));
+    for (const std::optional<double> &value : row.figures.values) {
+        out.push_back(',');
+        if (value)
+            appendNumber(out, *value);
+    }
+    out.push_back(',');
+    if (!row.problem.empty()) {
+        appendCsvField(out, row.problem);
+    } else if (row.figures.failed < kFigureCount) {
+        std::string message(kFigureNames.at(row.figures.failed));
+        message.append(": ");
+        message.append(failureMessage());
+        appendCsvField(out, message);
+    }
+    out.push_back('\n');
+}
+
+int writeStandardOutput(std::string_view text)
+{
+    while (!text.empty()) {
+        const ssize_t written = ::write(STDOUT_FILENO, text.data(), text.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return 0;
+}
+
+int standardOutputError()
+{
+    return ::fcntl(STDOUT_FILENO, F_GETFD) == -1 ? errno : 0;
+}
+
+int cannotWrite(int error)
+{
+    std::fprintf(stderr, "quorrin-calc: cannot write standard output: %s\n", std::strerror(error));
+    return kFailureStatus;
+}
+
+} // namespace quorrin::cli
