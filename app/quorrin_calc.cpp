@@ -12,6 +12,7 @@
 #include "batch.h"
 #include "calctext.h"
 #include "figures.h"
+#include "kit_tables.h"
 #include "localeencoding.h"
 #include "numbers.h"
 #include "utf8.h"
@@ -38,6 +39,7 @@ constexpr int kUsageStatus = 2;
 constexpr const char *kUsage =
     "Usage: quorrin-calc [--more] [--field DEGREES] [--json] [--] APERTURE MAGNIFICATION\n"
     "       quorrin-calc --batch [--json] < TABLE\n"
+    "       quorrin-calc --kit FILE [--telescope NAME] [--json]\n"
     "       quorrin-calc --help | --version\n"
     "Prints the maximum and minimum useful magnification, the limiting visual\n"
     "magnitude, the resolving angle and the plate scale of a telescope with the\n"
@@ -51,7 +53,10 @@ constexpr const char *kUsage =
     "  --batch          reads rows of APERTURE MAGNIFICATION [FIELD] from standard\n"
     "                   input (separated by blanks or commas, \".\" as the decimal\n"
     "                   point) and writes CSV with a header, or JSON Lines with --json;\n"
-    "                   a bad row is reported in its own row and the run goes on\n";
+    "                   a bad row is reported in its own row and the run goes on\n"
+    "  --kit FILE       tables of what each combination in an equipment file shows\n"
+    "                   (its format: man quorrin-calc); JSON Lines with --json\n"
+    "  --telescope NAME only the telescope of that name in the file\n";
 
 int failure()
 {
@@ -99,7 +104,7 @@ int printJson(const Inputs &inputs)
 }
 
 // The ways the program runs; run() dispatches on them.
-enum class Mode { Help, Version, Lines, MoreLines, Json, Batch, BatchJson };
+enum class Mode { Help, Version, Lines, MoreLines, Json, Batch, BatchJson, Kit, KitJson };
 
 struct Options
 {
@@ -107,6 +112,8 @@ struct Options
     char16_t decimalSeparator = u'.'; // the locale's
     std::optional<std::u16string> apparentField;
     std::vector<std::u16string> operands; // the aperture and magnification
+    std::optional<std::string> kitFile; // the path, as given
+    std::optional<std::string> telescope; // UTF-8
 };
 
 // Why the arguments cannot be used, for the line before the usage; empty
@@ -166,6 +173,12 @@ std::variant<Options, UsageError> parseArguments(std::span<char *const> argument
             json = true;
         } else if (argument == "--batch") {
             batch = true;
+        } else if (argument == "--kit" || argument == "--telescope") {
+            std::optional<std::string> &value = argument == "--kit" ? options.kitFile : options.telescope;
+            if (i + 1 == arguments.size() || value)
+                return UsageError{};
+            value = argument == "--kit" ? std::string(arguments[++i])
+                                        : toUtf8(fromLocaleEncoding(arguments[++i]));
         } else if (argument == "--field") {
             if (i + 1 == arguments.size() || options.apparentField)
                 return UsageError{};
@@ -178,11 +191,15 @@ std::variant<Options, UsageError> parseArguments(std::span<char *const> argument
             options.operands.push_back(std::move(text));
         }
     }
-    // A table brings its own apparent fields.
-    const std::size_t operandCount = batch ? 0 : 2;
-    if (options.operands.size() != operandCount || (batch && options.apparentField))
+    // A table brings its own apparent fields, a kit its own everything.
+    const bool kit = options.kitFile.has_value();
+    const std::size_t operandCount = batch || kit ? 0 : 2;
+    if (options.operands.size() != operandCount || ((batch || kit) && options.apparentField) ||
+        (kit && (batch || more)) || (options.telescope && !kit))
         return UsageError{};
-    if (batch)
+    if (kit)
+        options.mode = json ? Mode::KitJson : Mode::Kit;
+    else if (batch)
         options.mode = json ? Mode::BatchJson : Mode::Batch;
     else
         options.mode = json ? Mode::Json : more ? Mode::MoreLines : Mode::Lines;
@@ -215,6 +232,10 @@ int run(const Options &options)
         return runBatch(BatchFormat::Csv);
     case Mode::BatchJson:
         return runBatch(BatchFormat::JsonLines);
+    case Mode::Kit:
+        return runKit(*options.kitFile, options.telescope, KitFormat::Tables);
+    case Mode::KitJson:
+        return runKit(*options.kitFile, options.telescope, KitFormat::JsonLines);
     }
     return kFailureStatus;
 }
