@@ -40,7 +40,7 @@ constexpr std::array<std::pair<char32_t, char32_t>, 81> kWide{{
 
 std::size_t DisplayWidth(char32_t c)
 {
-    const auto after = std::upper_bound(
+    const auto *const after = std::upper_bound(
         kWide.begin(), kWide.end(), c, [](char32_t value, const auto &range) { return value < range.first; });
     return after != kWide.begin() && c <= std::prev(after)->second ? 2 : 1;
 }

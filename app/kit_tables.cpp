@@ -23,22 +23,24 @@ namespace {
 constexpr std::string_view kNoOptic = "无";
 constexpr std::string_view kAboveMaxUseful = "高于最大放大倍率";
 constexpr std::string_view kBelowMinUseful = "低于最小放大倍率";
-constexpr std::array<std::string_view, 6> kEyepieceHeader{"光学件",       "目镜",         "放大倍率",
-                                                          "出瞳（毫米）", "真视场（度）", "提示"};
-constexpr std::array<std::string_view, 6> kCameraHeader{"光学件",    "相机",           "焦比",
-                                                        "角秒/像素", "视场宽（角分）", "视场高（角分）"};
+// Every table has as many columns.
+constexpr std::size_t kColumns = 6;
+constexpr std::array<std::string_view, kColumns> kEyepieceHeader{"光学件",       "目镜",         "放大倍率",
+                                                                 "出瞳（毫米）", "真视场（度）", "提示"};
+constexpr std::array<std::string_view, kColumns> kCameraHeader{
+    "光学件", "相机", "焦比", "角秒/像素", "视场宽（角分）", "视场高（角分）"};
 // Which columns hold numbers, written flush right.
-constexpr std::array<bool, 6> kEyepieceNumeric{false, false, true, true, true, false};
-constexpr std::array<bool, 6> kCameraNumeric{false, false, true, true, true, true};
+constexpr std::array<bool, kColumns> kEyepieceNumeric{false, false, true, true, true, false};
+constexpr std::array<bool, kColumns> kCameraNumeric{false, false, true, true, true, true};
 constexpr std::string_view kColumnGap = "  ";
 
 // A table of texts, each cell already safe for a terminal.
-using Cells = std::array<std::string, 6>;
+using Cells = std::array<std::string, kColumns>;
 
-void appendTable(std::string &out, const std::array<std::string_view, 6> &header,
-                 const std::array<bool, 6> &numeric, const std::vector<Cells> &rows)
+void appendTable(std::string &out, const std::array<std::string_view, kColumns> &header,
+                 const std::array<bool, kColumns> &numeric, const std::vector<Cells> &rows)
 {
-    std::array<std::size_t, 6> widths{};
+    std::array<std::size_t, kColumns> widths{};
     for (std::size_t c = 0; c < header.size(); ++c)
         widths.at(c) = DisplayWidth(header.at(c));
     for (const Cells &row : rows) {
@@ -137,7 +139,7 @@ std::variant<std::string, int> readFile(const std::string &path)
     std::string bytes(kMaxEquipmentFileBytes + 1, '\0');
     errno = 0;
     const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
-    const int error = std::ferror(file) ? (errno != 0 ? errno : EIO) : 0;
+    const int error = std::ferror(file) != 0 ? (errno != 0 ? errno : EIO) : 0;
     if (!standardInput)
         std::fclose(file); // NOLINT(cert-err33-c): read only, nothing to lose
     if (error != 0)

@@ -130,11 +130,16 @@ public:
 
     void run()
     {
+        // The containers open around m_pos, innermost last: '{' or '['.
+        // Kept here rather than on the call stack, which a deep file could
+        // otherwise exhaust before the limit is seen.
+        std::string open;
         skipBlanks();
-        value(0);
-        skipBlanks();
-        if (m_pos < m_text.size())
-            fail("more after the end of the JSON value");
+        do {
+            while (openContainer(open)) {
+                // its first value or member comes next
+            }
+        } while (nextValue(open));
     }
 
 private:
@@ -171,92 +176,76 @@ private:
         ++m_pos;
     }
 
-    void value(std::size_t depth)
+    // Reads a value at m_pos. A container that opens here and is not empty
+    // at once is pushed onto `open`, its first key read: returns true then,
+    // when a value follows, and false when the value is whole.
+    bool openContainer(std::string &open)
     {
         if (atEnd())
             fail("expected a value, found the end of the file");
-        switch (current()) {
-        case '{':
-            object(depth + 1);
-            return;
-        case '[':
-            array(depth + 1);
-            return;
-        case '"':
+        const char c = current();
+        if (c == '{' || c == '[') {
+            if (open.size() + 1 > kMaxEquipmentDepth)
+                fail("nested deeper than " + std::to_string(kMaxEquipmentDepth) + " levels");
+            ++m_pos;
+            skipBlanks();
+            if (!atEnd() && current() == (c == '{' ? '}' : ']')) {
+                ++m_pos;
+                return false;
+            }
+            open.push_back(c);
+            if (c == '{')
+                key();
+            return true;
+        }
+        if (c == '"')
             string();
-            return;
-        case 't':
+        else if (c == 't')
             literal("true");
-            return;
-        case 'f':
+        else if (c == 'f')
             literal("false");
-            return;
-        case 'n':
+        else if (c == 'n')
             literal("null");
-            return;
-        default:
-            if (current() == '-' || isDigit(current())) {
-                number();
-                return;
-            }
+        else if (c == '-' || isDigit(c))
+            number();
+        else
             fail("expected a value");
-        }
+        return false;
     }
 
-    void enter(std::size_t depth) const
+    // After a value: closes the containers that end here, and returns true
+    // at a comma (and an object's next key), false at the end of the file.
+    bool nextValue(std::string &open)
     {
-        if (depth > kMaxEquipmentDepth)
-            fail("nested deeper than " + std::to_string(kMaxEquipmentDepth) + " levels");
-    }
-
-    void object(std::size_t depth)
-    {
-        enter(depth);
-        ++m_pos;
-        skipBlanks();
-        if (!atEnd() && current() == '}') {
-            ++m_pos;
-            return;
-        }
         while (true) {
-            if (atEnd() || current() != '"')
-                fail("expected a key in double quotes");
-            string();
             skipBlanks();
-            expect(':', "expected ':' after the key");
-            skipBlanks();
-            value(depth);
-            skipBlanks();
+            if (open.empty()) {
+                if (!atEnd())
+                    fail("more after the end of the JSON value");
+                return false;
+            }
+            const bool object = open.back() == '{';
             if (!atEnd() && current() == ',') {
                 ++m_pos;
                 skipBlanks();
-                continue;
+                if (object)
+                    key();
+                return true;
             }
-            expect('}', "expected ',' or '}'");
-            return;
+            expect(object ? '}' : ']', object ? "expected ',' or '}'" : "expected ',' or ']'");
+            open.pop_back();
         }
     }
 
-    void array(std::size_t depth)
+    // An object's key and its colon, up to the value.
+    void key()
     {
-        enter(depth);
-        ++m_pos;
+        if (atEnd() || current() != '"')
+            fail("expected a key in double quotes");
+        string();
         skipBlanks();
-        if (!atEnd() && current() == ']') {
-            ++m_pos;
-            return;
-        }
-        while (true) {
-            value(depth);
-            skipBlanks();
-            if (!atEnd() && current() == ',') {
-                ++m_pos;
-                skipBlanks();
-                continue;
-            }
-            expect(']', "expected ',' or ']'");
-            return;
-        }
+        expect(':', "expected ':' after the key");
+        skipBlanks();
     }
 
     void literal(std::string_view word)

@@ -169,9 +169,11 @@ std::variant<Equipment, EquipmentRefusal> ReadKit(std::string_view file)
                 }
             }
         } catch (const CalculationFailure &) {
-            const std::string with = opticIndex == 0 ? "" : " with " + placeOf("barlows", opticIndex - 1);
-            return EquipmentRefusal{placeOf("telescopes", t) + with + " and " + item +
-                                    ": a figure is out of range"};
+            std::string message = placeOf("telescopes", t);
+            if (opticIndex > 0)
+                message.append(" with ").append(placeOf("barlows", opticIndex - 1));
+            message.append(" and ").append(item).append(": a figure is out of range");
+            return EquipmentRefusal{message};
         }
     }
     return read;
