@@ -2,11 +2,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "batch.h"
 
+#include "characters.h"
 #include "figures.h"
 #include "utf8.h"
 #include "writers.h"
 
+#include <poll.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <array>
 #include <cerrno>
@@ -27,20 +31,30 @@ constexpr std::size_t kMaxRowBytes = 4096;
 constexpr std::size_t kReadBufferSize = std::size_t{1} << 16;
 static_assert(kReadBufferSize > kMaxRowBytes);
 
-bool isBlank(char c)
+constexpr char16_t kFullWidthComma = u'\uFF0C';
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF"; // some editors write it
+
+bool isComma(char16_t c)
 {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+    return c == u',' || c == kFullWidthComma;
 }
 
-// Splits a row into its fields: blanks separate them, and so does one comma
-// with any blanks around it; two commas in a row leave an empty field.
-// Returns how many fields there are; stores the first three.
-std::size_t splitRow(std::string_view text, std::array<std::string_view, 3> &fields)
+bool isDigit(char16_t c)
+{
+    c = FoldWidthForm(c);
+    return c >= u'0' && c <= u'9';
+}
+
+// Splits a row into its fields: blanks separate them (the ideographic space
+// among them), and so does one comma, plain or full-width, with any blanks
+// around it; two commas in a row leave an empty field. Returns how many
+// fields there are; stores the first three.
+std::size_t splitRow(std::u16string_view text, std::array<std::u16string_view, 3> &fields)
 {
     std::size_t count = 0;
     std::size_t i = 0;
     const auto skipBlanks = [&] {
-        while (i < text.size() && isBlank(text[i]))
+        while (i < text.size() && IsBlank(text[i]))
             ++i;
     };
     skipBlanks();
@@ -48,7 +62,7 @@ std::size_t splitRow(std::string_view text, std::array<std::string_view, 3> &fie
         return 0;
     while (true) {
         const std::size_t start = i;
-        while (i < text.size() && !isBlank(text[i]) && text[i] != ',')
+        while (i < text.size() && !IsBlank(text[i]) && !isComma(text[i]))
             ++i;
         if (count < fields.size())
             fields.at(count) = text.substr(start, i - start);
@@ -56,7 +70,7 @@ std::size_t splitRow(std::string_view text, std::array<std::string_view, 3> &fie
         skipBlanks();
         if (i == text.size())
             return count;
-        if (text[i] == ',') {
+        if (isComma(text[i])) {
             ++i;
             skipBlanks();
             if (i == text.size()) { // a trailing comma leaves an empty last field
@@ -66,6 +80,24 @@ std::size_t splitRow(std::string_view text, std::array<std::string_view, 3> &fie
             }
         }
     }
+}
+
+// Whether a comma between two digits could be a locale's decimal comma in
+// a row that has blanks between its fields: "80,5 41" is 80.5 and 41 to one
+// reader, 80, 5 and 41 to another. A row of commas alone is CSV.
+bool hasAmbiguousComma(std::u16string_view text)
+{
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
+    if (std::none_of(text.begin(), text.end(), IsBlank))
+        return false;
+    for (std::size_t i = 1; i + 1 < text.size(); ++i) {
+        if (isComma(text[i]) && isDigit(text[i - 1]) && isDigit(text[i + 1]))
+            return true;
+    }
+    return false;
 }
 
 class Batch
@@ -87,6 +119,10 @@ public:
             if (got < 0) {
                 if (errno == EINTR)
                     continue;
+                if (errno == EAGAIN || errno == EWOULDBLOCK) { // a standard input set not to block
+                    waitUntilReady(STDIN_FILENO, POLLIN);
+                    continue;
+                }
                 std::fprintf(stderr, "quorrin-calc: cannot read standard input: %s\n", std::strerror(errno));
                 return kFailureStatus;
             }
@@ -113,51 +149,72 @@ public:
     }
 
 private:
-    // Hands over every complete row of buffer[0, end), the line breaks being
-    // after `from`, and returns where the unfinished row begins.
+    // Hands over every complete row of buffer[0, end), the line ends being
+    // after `from`, and returns where the unfinished row begins. LF, CR and
+    // CRLF each end a line.
     std::size_t takeRows(const std::vector<char> &buffer, std::size_t from, std::size_t end)
     {
         std::size_t start = 0;
         for (std::size_t i = from; i < end; ++i) {
-            if (buffer[i] != '\n')
+            const char c = buffer[i];
+            if (c != '\n' && c != '\r')
                 continue;
-            if (m_skipping)
-                m_skipping = false;
-            else if (i - start > kMaxRowBytes)
-                tooLong();
-            else
-                row(std::string_view(buffer.data() + start, i - start));
+            const bool secondOfCrLf = c == '\n' && m_afterCarriageReturn && i == start;
+            m_afterCarriageReturn = c == '\r';
+            if (!secondOfCrLf)
+                line(std::string_view(buffer.data() + start, i - start));
             start = i + 1;
         }
         return start;
     }
 
-    void row(std::string_view text)
+    void line(std::string_view bytes)
+    {
+        if (m_skipping)
+            m_skipping = false;
+        else if (bytes.size() > kMaxRowBytes)
+            tooLong();
+        else
+            row(bytes);
+    }
+
+    // One line: blank lines, comments and the header that --batch writes are
+    // skipped, though counted; every other line is a row.
+    void row(std::string_view bytes)
     {
         ++m_line;
-        if (m_line == 1 && text.starts_with("\xEF\xBB\xBF"))
-            text.remove_prefix(3); // a byte order mark some editors write
-        std::array<std::string_view, 3> fields;
-        const std::size_t count = splitRow(text, fields);
-        if (count == 0)
-            return; // blank lines separate nothing and are no rows
+        if (m_line == 1 && bytes.starts_with(kByteOrderMark))
+            bytes.remove_prefix(kByteOrderMark.size());
+        const bool utf8 = decodeUtf8(bytes, m_text); // bad bytes as U+FFFD
+        std::array<std::u16string_view, 3> fields;
+        const std::size_t count = splitRow(m_text, fields);
+        if (count == 0 || fields[0].starts_with(u'#'))
+            return;
+        const bool first = !m_sawRow;
+        m_sawRow = true;
+        if (first && bytes == csvHeader())
+            return;
         Row result;
         result.line = m_line;
         if (count < 2 || count > 3) {
             result.problem = "expected APERTURE MAGNIFICATION [FIELD], found " + std::to_string(count) +
                 (count == 1 ? " field" : " fields");
-        } else if (!decodeUtf8(fields[0], m_aperture) || !decodeUtf8(fields[1], m_magnification) ||
-                   (count == 3 && !decodeUtf8(fields[2], m_apparentField))) {
-            result.problem = "the row is not UTF-8";
+        } else if (hasAmbiguousComma(m_text)) {
+            result.problem =
+                "ambiguous: a comma between digits may be a decimal comma; write the decimal point "
+                "as \".\", or separate the fields with commas alone";
         } else {
-            result.aperture = fields[0];
-            result.magnification = fields[1];
-            Inputs inputs{m_aperture, m_magnification, std::nullopt, u'.'};
+            result.aperture = toUtf8(fields[0]);
+            result.magnification = toUtf8(fields[1]);
+            Inputs inputs{fields[0], fields[1], std::nullopt, u'.'};
             if (count == 3) {
-                result.apparentField = std::string(fields[2]);
-                inputs.apparentField = m_apparentField;
+                result.apparentField = toUtf8(fields[2]);
+                inputs.apparentField = fields[2];
             }
-            result.figures = computeFigures(inputs);
+            if (utf8)
+                result.figures = computeFigures(inputs);
+            else
+                result.problem = "the row is not UTF-8";
         }
         writeRow(result);
     }
@@ -193,10 +250,10 @@ private:
 
     BatchFormat m_format;
     std::string m_out;
-    std::u16string m_aperture;
-    std::u16string m_magnification;
-    std::u16string m_apparentField;
+    std::u16string m_text; // the row being read
     std::size_t m_line = 0;
+    bool m_sawRow = false; // a line that is neither blank nor a comment
+    bool m_afterCarriageReturn = false; // the last line ended with CR
     bool m_anyFailed = false;
     int m_writeError = 0;
     bool m_skipping = false; // inside a row too long to keep

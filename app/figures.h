@@ -79,13 +79,14 @@ struct Figures
 Figures computeFigures(const Inputs &inputs);
 
 // One row's outcome, as the JSON and CSV writers take it. `line` is the input
-// line number in batch mode, 0 for the arguments; the texts are UTF-8. A row
-// that could not be read at all has no figures and a `problem`.
+// line number in batch mode, 0 for the arguments; the texts are UTF-8, and
+// missing when the row could not be split into them. A row that could not
+// be read has no figures and a `problem`.
 struct Row
 {
     std::size_t line = 0;
-    std::string aperture;
-    std::string magnification;
+    std::optional<std::string> aperture;
+    std::optional<std::string> magnification;
     std::optional<std::string> apparentField;
     Figures figures;
     std::string problem;

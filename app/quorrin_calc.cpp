@@ -2,19 +2,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // quorrin-calc: the five result lines on standard output, for scripts and
 // machines without a display; with --more the four observing figures after
-// them, with --json all of it as one JSON object, and with --batch a whole
-// table from standard input as CSV or JSON Lines.
+// them, with --json all of it as one JSON object, with --batch a whole
+// table from standard input as CSV or JSON Lines, and with --kit the tables
+// of an observer's kit.
 //
 // This file holds the arguments and the modes; the figures of a row are in
-// figures.h, what is written and how in writers.h, the batch mode in
-// batch.h. Qt only reads the arguments and gives the locale's decimal
-// separator.
+// figures.h, what is written and how in writers.h, the modes of one row in
+// singlerow.h, the batch mode in batch.h, the kit's in kit_tables.h. Qt
+// only gives the locale's decimal separator.
 #include "batch.h"
 #include "calctext.h"
 #include "figures.h"
 #include "kit_tables.h"
 #include "localeencoding.h"
 #include "numbers.h"
+#include "singlerow.h"
 #include "utf8.h"
 #include "writers.h"
 
@@ -58,49 +60,10 @@ constexpr const char *kUsage =
     "                   (its format: man quorrin-calc); JSON Lines with --json\n"
     "  --telescope NAME only the telescope of that name in the file\n";
 
-int failure()
-{
-    std::fprintf(stderr, "%s\n", failureMessage().c_str());
-    return kFailureStatus;
-}
-
 int print(std::string_view text)
 {
     const int error = writeStandardOutput(text);
     return error == 0 ? 0 : cannotWrite(error);
-}
-
-// The lines as they come, each written before the next is computed.
-int printLines(const Inputs &inputs, FigureSet figures)
-{
-    int writeError = 0;
-    std::string line;
-    const std::size_t failed = runFigures(inputs, figures, [&](std::size_t index, double value) {
-        if (writeError != 0)
-            return;
-        line.clear();
-        appendFigureLine(line, index, value);
-        line.push_back('\n');
-        writeError = writeStandardOutput(line);
-    });
-    if (writeError != 0)
-        return cannotWrite(writeError);
-    return failed < kFigureCount ? failure() : 0;
-}
-
-int printJson(const Inputs &inputs)
-{
-    Row row;
-    row.aperture = toUtf8(inputs.aperture);
-    row.magnification = toUtf8(inputs.magnification);
-    if (inputs.apparentField)
-        row.apparentField = toUtf8(*inputs.apparentField);
-    row.figures = computeFigures(inputs);
-    std::string out;
-    appendJsonRow(out, row);
-    if (const int status = print(out); status != 0)
-        return status;
-    return row.failed() ? failure() : 0;
 }
 
 // The ways the program runs; run() dispatches on them.
@@ -144,66 +107,122 @@ std::string quoted(std::string_view prefix, std::u16string_view argument, std::s
     return message;
 }
 
+// The options that stand alone, and the mode each asks for.
+std::optional<Mode> standAloneMode(std::string_view argument)
+{
+    if (argument == "--help" || argument == "-h")
+        return Mode::Help;
+    if (argument == "--version")
+        return Mode::Version;
+    return std::nullopt;
+}
+
+// The options that only switch something on, by name.
+struct Switches
+{
+    bool more = false;
+    bool json = false;
+    bool batch = false;
+};
+
+bool *switchNamed(std::string_view argument, Switches &switches)
+{
+    if (argument == "--more")
+        return &switches.more;
+    if (argument == "--json")
+        return &switches.json;
+    if (argument == "--batch")
+        return &switches.batch;
+    return nullptr;
+}
+
+bool takesValue(std::string_view argument)
+{
+    return argument == "--field" || argument == "--kit" || argument == "--telescope";
+}
+
+// Stores the value of an option that takes one; false when it was given before.
+bool storeValue(std::string_view option, const char *value, Options &options, Switches &switches)
+{
+    if (option == "--field") {
+        if (options.apparentField)
+            return false;
+        options.apparentField = fromLocaleEncoding(value);
+        switches.more = true;
+    } else if (option == "--kit") {
+        if (options.kitFile)
+            return false;
+        options.kitFile = value; // the file's path as given
+    } else {
+        if (options.telescope)
+            return false;
+        options.telescope = toUtf8(fromLocaleEncoding(value)); // UTF-8, as the file's names
+    }
+    return true;
+}
+
+// The kit's mode: no operands, and none of the other modes' options.
+std::variant<Options, UsageError> withKitMode(Options options, const Switches &switches)
+{
+    if (!options.kitFile || !options.operands.empty() || options.apparentField || switches.batch ||
+        switches.more)
+        return UsageError{};
+    options.mode = switches.json ? Mode::KitJson : Mode::Kit;
+    return options;
+}
+
+// The mode the switches ask for, once the operands fit it.
+std::variant<Options, UsageError> withMode(Options options, const Switches &switches)
+{
+    if (options.kitFile || options.telescope)
+        return withKitMode(std::move(options), switches);
+    // A table brings its own apparent fields.
+    const std::size_t operandCount = switches.batch ? 0 : 2;
+    if (options.operands.size() != operandCount || (switches.batch && options.apparentField))
+        return UsageError{};
+    if (switches.batch)
+        options.mode = switches.json ? Mode::BatchJson : Mode::Batch;
+    else if (switches.json)
+        options.mode = Mode::Json;
+    else
+        options.mode = switches.more ? Mode::MoreLines : Mode::Lines;
+    return options;
+}
+
 // --help and --version stand alone. The other options may stand anywhere
 // before "--". Every other argument is an operand, but one that begins with
 // "-" only when it is a number, such as -5, so that a mistyped option is
 // not taken for data.
 std::variant<Options, UsageError> parseArguments(std::span<char *const> arguments, char16_t decimalSeparator)
 {
-    Options options;
-    options.decimalSeparator = decimalSeparator;
-    bool more = false;
-    bool json = false;
-    bool batch = false;
-    bool optionsEnded = false;
+    if (arguments.size() == 2) {
+        if (const std::optional<Mode> mode = standAloneMode(arguments[1]))
+            return Options{*mode, decimalSeparator, {}, {}, {}, {}};
+    }
+    Options options{Mode::Lines, decimalSeparator, {}, {}, {}, {}};
+    Switches switches;
     for (std::size_t i = 1; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
-        if (optionsEnded) {
-            options.operands.push_back(fromLocaleEncoding(argument));
-        } else if (argument == "--help" || argument == "-h" || argument == "--version") {
-            if (arguments.size() != 2)
-                return UsageError{quoted("", fromLocaleEncoding(argument), " stands alone")};
-            options.mode = argument == "--version" ? Mode::Version : Mode::Help;
-            return options;
-        } else if (argument == "--") {
-            optionsEnded = true;
-        } else if (argument == "--more") {
-            more = true;
-        } else if (argument == "--json") {
-            json = true;
-        } else if (argument == "--batch") {
-            batch = true;
-        } else if (argument == "--kit" || argument == "--telescope") {
-            std::optional<std::string> &value = argument == "--kit" ? options.kitFile : options.telescope;
-            if (i + 1 == arguments.size() || value)
+        if (argument == "--") {
+            for (const char *operand : arguments.subspan(i + 1))
+                options.operands.push_back(fromLocaleEncoding(operand));
+            break;
+        }
+        if (bool *flag = switchNamed(argument, switches)) {
+            *flag = true;
+        } else if (takesValue(argument)) {
+            if (i + 1 == arguments.size() || !storeValue(argument, arguments[++i], options, switches))
                 return UsageError{};
-            value = argument == "--kit" ? std::string(arguments[++i])
-                                        : toUtf8(fromLocaleEncoding(arguments[++i]));
-        } else if (argument == "--field") {
-            if (i + 1 == arguments.size() || options.apparentField)
-                return UsageError{};
-            options.apparentField = fromLocaleEncoding(arguments[++i]);
-            more = true;
+        } else if (standAloneMode(argument)) {
+            return UsageError{quoted("", fromLocaleEncoding(argument), " stands alone")};
         } else if (std::u16string text = fromLocaleEncoding(argument);
-                   argument.starts_with('-') && !isNumber(text, decimalSeparator)) {
-            return UsageError{quoted("unknown option ", text, "")};
-        } else {
+                   !argument.starts_with('-') || isNumber(text, decimalSeparator)) {
             options.operands.push_back(std::move(text));
+        } else {
+            return UsageError{quoted("unknown option ", text, "")};
         }
     }
-    // A table brings its own apparent fields, a kit its own everything.
-    const bool kit = options.kitFile.has_value();
-    const std::size_t operandCount = batch || kit ? 0 : 2;
-    if (options.operands.size() != operandCount || ((batch || kit) && options.apparentField) ||
-        (kit && (batch || more)) || (options.telescope && !kit))
-        return UsageError{};
-    if (kit)
-        options.mode = json ? Mode::KitJson : Mode::Kit;
-    else if (batch)
-        options.mode = json ? Mode::BatchJson : Mode::Batch;
-    else
-        options.mode = json ? Mode::Json : more ? Mode::MoreLines : Mode::Lines;
-    return options;
+    return withMode(std::move(options), switches);
 }
 
 // The figures' inputs from the arguments.

@@ -5,6 +5,7 @@
 #include "utf8.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <array>
@@ -78,14 +79,25 @@ void appendJsonString(std::string &out, std::string_view utf8)
     out.push_back('"');
 }
 
+void appendJsonStringOrNull(std::string &out, const std::optional<std::string> &utf8)
+{
+    if (utf8)
+        appendJsonString(out, *utf8);
+    else
+        out.append("null");
+}
+
 void appendCsvField(std::string &out, std::string_view utf8)
 {
-    if (utf8.find_first_of(",\"\r\n") == std::string_view::npos) {
-        out.append(utf8);
+    // Control characters are replaced, so only these need quotes.
+    if (utf8.find_first_of(",\"") == std::string_view::npos) {
+        appendTerminalSafe(out, utf8);
         return;
     }
+    std::string field;
+    appendTerminalSafe(field, utf8);
     out.push_back('"');
-    for (const char c : utf8) {
+    for (const char c : field) {
         if (c == '"')
             out.push_back('"');
         out.push_back(c);
@@ -132,14 +144,11 @@ void appendJsonRow(std::string &out, const Row &row)
         out.push_back(',');
     }
     out.append("\"aperture\":");
-    appendJsonString(out, row.aperture);
+    appendJsonStringOrNull(out, row.aperture);
     out.append(",\"magnification\":");
-    appendJsonString(out, row.magnification);
+    appendJsonStringOrNull(out, row.magnification);
     out.append(",\"apparent_field\":");
-    if (row.apparentField)
-        appendJsonString(out, *row.apparentField);
-    else
-        out.append("null");
+    appendJsonStringOrNull(out, row.apparentField);
     for (std::size_t i = 0; i < kFigureCount; ++i) {
         out.append(",\"");
         out.append(kFigureNames.at(i));
@@ -179,23 +188,33 @@ void appendJsonRow(std::string &out, const Row &row)
     out.append("}\n");
 }
 
+const std::string &csvHeader()
+{
+    static const std::string header = [] {
+        std::string text = "line,aperture,magnification,apparent_field";
+        for (const std::string_view name : kFigureNames) {
+            text.push_back(',');
+            text.append(name);
+        }
+        text.append(",error");
+        return text;
+    }();
+    return header;
+}
+
 void appendCsvHeader(std::string &out)
 {
-    out.append("line,aperture,magnification,apparent_field");
-    for (const std::string_view name : kFigureNames) {
-        out.push_back(',');
-        out.append(name);
-    }
-    out.append(",error\n");
+    out.append(csvHeader());
+    out.push_back('\n');
 }
 
 void appendCsvRow(std::string &out, const Row &row)
 {
     out.append(std::to_string(row.line));
     out.push_back(',');
-    appendCsvField(out, row.aperture);
+    appendCsvField(out, row.aperture.value_or(std::string()));
     out.push_back(',');
-    appendCsvField(out, row.magnification);
+    appendCsvField(out, row.magnification.value_or(std::string()));
     out.push_back(',');
     appendCsvField(out, row.apparentField.value_or(std::string()));
     for (const std::optional<double> &value : row.figures.values) {
@@ -222,6 +241,10 @@ int writeStandardOutput(std::string_view text)
         if (written < 0) {
             if (errno == EINTR)
                 continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                waitUntilReady(STDOUT_FILENO, POLLOUT);
+                continue;
+            }
             return errno;
         }
         text.remove_prefix(static_cast<std::size_t>(written));
@@ -232,6 +255,12 @@ int writeStandardOutput(std::string_view text)
 int standardOutputError()
 {
     return ::fcntl(STDOUT_FILENO, F_GETFD) == -1 ? errno : 0;
+}
+
+void waitUntilReady(int fd, short events)
+{
+    pollfd descriptor{fd, events, 0};
+    while (::poll(&descriptor, 1, -1) < 0 && errno == EINTR) { }
 }
 
 int cannotWrite(int error)

@@ -8,6 +8,7 @@
 #include "figures.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,7 +20,10 @@ namespace quorrin::cli {
 void appendNumber(std::string &out, double value);
 // A JSON string: quoted, with quotes, backslashes and control characters escaped.
 void appendJsonString(std::string &out, std::string_view utf8);
-// A CSV field, quoted only when it has to be (RFC 4180).
+// A JSON string, or null.
+void appendJsonStringOrNull(std::string &out, const std::optional<std::string> &utf8);
+// A CSV field, quoted only when it has to be (RFC 4180), its control
+// characters as U+FFFD (appendTerminalSafe).
 void appendCsvField(std::string &out, std::string_view utf8);
 
 // `utf8` with every control character (C0, DEL, C1) as U+FFFD, so that
@@ -36,6 +40,8 @@ const std::string &failureMessage();
 // A row as one JSON object on one line (JSON Lines), and in CSV.
 void appendJsonRow(std::string &out, const Row &row);
 void appendCsvHeader(std::string &out);
+// The CSV header, without its line end.
+const std::string &csvHeader();
 void appendCsvRow(std::string &out, const Row &row);
 
 // Writes all of `text` to standard output; returns 0, or the error number
@@ -43,6 +49,9 @@ void appendCsvRow(std::string &out, const Row &row);
 [[nodiscard]] int writeStandardOutput(std::string_view text);
 // 0 when standard output is open, else why not (EBADF).
 [[nodiscard]] int standardOutputError();
+// Waits until `fd` is ready for `events` (poll's), for a standard input or
+// output set not to block.
+void waitUntilReady(int fd, short events);
 // Says on standard error that standard output could not be written, and
 // returns the exit status for it.
 int cannotWrite(int error);

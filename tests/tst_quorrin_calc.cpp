@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -40,6 +41,7 @@ private slots:
     void write_failure();
     void batch_data();
     void batch();
+    void batch_waits_for_input_that_does_not_block();
     void batch_agrees_with_single_pairs();
 };
 
@@ -383,7 +385,45 @@ void TestQuorrinCalc::batch_data()
         << header + R"(1,100,41,"5""2",)" + figures + ",,true_field_deg: 请输入正确的数据!\n";
     QTest::newRow("not UTF-8") << QByteArray("100 \xFF"
                                              "41\n")
-                               << 1 << header + "1,,,,,,,,,,,,,the row is not UTF-8\n";
+                               << 1
+                               << header +
+            "1,100,\xEF\xBF\xBD"
+            "41,,,,,,,,,,,the row is not UTF-8\n";
+    QTest::newRow("full-width comma and ideographic space separate")
+        << u"１００，４１\n100　41\n"_s.toUtf8() << 0
+        << header + "1,１００,４１,," + figures + ",,\n2,100,41,," + figures + ",,\n";
+    const QByteArray ambiguous =
+        "\"ambiguous: a comma between digits may be a decimal comma; write the decimal "
+        "point as \"\".\"\", or separate the fields with commas alone\"";
+    QTest::newRow("a comma between digits beside blanks is ambiguous")
+        << QByteArray("80,5 41\n100 41,5\n80,5, 41\n８０，５ ４１\n80,5,41\n100 ,41\n") << 1
+        << header + "1,,,,,,,,,,,,," + ambiguous + "\n2,,,,,,,,,,,,," + ambiguous + "\n3,,,,,,,,,,,,," +
+            ambiguous + "\n4,,,,,,,,,,,,," + ambiguous +
+            "\n5,80,5,41,137,13,11.5700718090006,1.75,825,16,0.0625,130.612244897959,8.2,\n6,100,41,," +
+            figures + ",,\n";
+    QTest::newRow("the header that --batch writes, and comments, are skipped but counted") << header +
+            "# aperture magnification\n  #\n100 41\n" << 0 << header + "4,100,41,," + figures + ",,\n";
+    QTest::newRow("the header after the first row is a row") << "100 41\n" + header << 1
+                                                             << header + "1,100,41,," + figures +
+            ",,\n2,,,,,,,,,,,,,\"expected APERTURE MAGNIFICATION [FIELD], found 14 fields\"\n";
+    QTest::newRow("control characters are not copied into the CSV") << QByteArray("100 41 5\x1b\x7f"
+                                                                                  "2\n")
+                                                                    << 1
+                                                                    << header +
+            "1,100,41,5\xEF\xBF\xBD\xEF\xBF\xBD"
+            "2," +
+            figures + ",,true_field_deg: 请输入正确的数据!\n";
+    QTest::newRow("CR alone and CRLF each end a line")
+        << QByteArray("100 41\r\r\n100 41\r\n\r100 41\n") << 0
+        << header + "1,100,41,," + figures + ",,\n3,100,41,," + figures + ",,\n5,100,41,," + figures + ",,\n";
+    const QByteArray longest = QByteArray(4090, ' ') + "100 41";
+    QTest::newRow("a row of 4096 bytes, with LF") << longest + "\n"
+                                                  << 0 << header + "1,100,41,," + figures + ",,\n";
+    QTest::newRow("a row of 4096 bytes, with CRLF") << longest + "\r\n"
+                                                    << 0 << header + "1,100,41,," + figures + ",,\n";
+    QTest::newRow("a row of 4097 bytes, with CRLF")
+        << " " + longest + "\r\n100 41\r\n"
+        << 1 << header + "1,,,,,,,,,,,,,the row is longer than 4096 bytes\n2,100,41,," + figures + ",,\n";
     QTest::newRow("a row too long is skipped unread")
         << QByteArray(5000, '1') + "\n100 41\n"
         << 1 << header + "1,,,,,,,,,,,,,the row is longer than 4096 bytes\n2,100,41,," + figures + ",,\n";
@@ -402,6 +442,28 @@ void TestQuorrinCalc::batch()
     QCOMPARE(result.out, csv);
     QCOMPARE(result.err, QByteArray());
     QCOMPARE(result.exitCode, exitCode);
+}
+
+// A standard input set to O_NONBLOCK: the program waits for the next row
+// rather than fail with EAGAIN when it reads before the row has come.
+void TestQuorrinCalc::batch_waits_for_input_that_does_not_block()
+{
+    QProcess process;
+    process.setChildProcessModifier([] { ::fcntl(STDIN_FILENO, F_SETFL, O_NONBLOCK); });
+    process.start(QStringLiteral(QUORRIN_CALC_PATH), {"--batch"});
+    process.write("100 41\n");
+    // Row 1 is written before the program reads again, and finds nothing.
+    QByteArray out;
+    while (!out.contains("\n1,") && process.waitForReadyRead())
+        out += process.readAllStandardOutput();
+    process.write("80 25\n");
+    process.closeWriteChannel();
+    QVERIFY(process.waitForFinished());
+    out += process.readAllStandardOutput();
+    QCOMPARE(process.readAllStandardError(), QByteArray());
+    QCOMPARE(process.exitCode(), 0);
+    QVERIFY(out.contains("\n1,100,41,"));
+    QVERIFY(out.contains("\n2,80,25,"));
 }
 
 namespace {
@@ -473,6 +535,7 @@ void TestQuorrinCalc::batch_agrees_with_single_pairs()
         const QStringList fields = row.split(QRegularExpression(u"\\s*,\\s*|\\s+"_s), Qt::SkipEmptyParts);
         if (fields.size() < 2 || fields.size() > 3) {
             QVERIFY2(object[u"error"_s][u"figure"_s].isNull(), qPrintable(row));
+            QVERIFY2(object[u"aperture"_s].isNull(), qPrintable(row)); // not "": there is none
             QVERIFY2(cells.last().startsWith(u"expected APERTURE MAGNIFICATION [FIELD]"_s), qPrintable(row));
             continue;
         }
