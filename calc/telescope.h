@@ -11,8 +11,9 @@
 //
 // Every formula throws CalculationFailure (calc/numbers.h) when its input is
 // not finite or any step of its arithmetic divides by zero, overflows or has
-// no defined result; a run also throws it when a text does not convert. `decimalSeparator` is the
-// caller's locale's, accepted in the input besides "." (see ParseNumber).
+// no defined result; a run also throws it when a text does not convert.
+// `decimalSeparator` is the caller's locale's, accepted in the input besides
+// "." (see ParseNumber).
 #pragma once
 
 #include "numbers.h"
