@@ -5,8 +5,6 @@
 #include "numbers.h"
 #include "telescope.h"
 
-#include <fmt/format.h>
-
 #include <array>
 #include <cstddef>
 #include <numbers>
@@ -101,20 +99,6 @@ void appendName(std::string &out, std::string_view key, const std::string *name)
 std::string placeOf(std::string_view list, std::size_t index)
 {
     return std::string(list) + "[" + std::to_string(index) + "]";
-}
-
-// For now the flags' formulas read texts: the aperture goes to them as the
-// shortest text that reads back as the same double.
-double MaxMagnification(double aperture)
-{
-    const std::string text = fmt::format("{}", aperture);
-    return quorrin::MaxMagnification(std::u16string(text.begin(), text.end()));
-}
-
-double MinMagnification(double aperture)
-{
-    const std::string text = fmt::format("{}", aperture);
-    return quorrin::MinMagnification(std::u16string(text.begin(), text.end()));
 }
 
 } // namespace
