@@ -17,6 +17,7 @@
 #include "numbers.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -67,8 +68,8 @@ bool isUtf8(std::string_view text)
                 return false;
             c = (c << 6U) | (next & 0x3FU);
         }
-        const char32_t shortest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (c < shortest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        constexpr std::array<char32_t, 5> kShortest{0, 0, 0x80, 0x800, 0x10000};
+        if (c < kShortest.at(length) || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
             return false;
         i += length;
     }
