@@ -200,7 +200,7 @@ int runKit(const std::string &path, const std::optional<std::string> &telescope,
     if (telescope) {
         const Telescope *found = FindTelescope(kit, *telescope);
         if (!found)
-            return refuse(path, "no telescope named '" + *telescope + "'");
+            return refuse(path, NoSuchTelescope(*telescope));
         chosen.push_back(found);
     } else {
         for (const Telescope &each : kit.telescopes)

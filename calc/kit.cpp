@@ -172,6 +172,13 @@ const Telescope *FindTelescope(const Equipment &kit, std::string_view name)
     return nullptr;
 }
 
+std::string NoSuchTelescope(std::string_view name)
+{
+    std::string message = "no telescope named '";
+    message.append(name).push_back('\'');
+    return message;
+}
+
 void AppendKitJsonLines(std::string &out, const Equipment &kit, const Telescope &telescope)
 {
     const auto begin = [&](const Optic *optic) {

@@ -76,6 +76,10 @@ std::variant<Equipment, EquipmentRefusal> ReadKit(std::string_view file);
 // The telescope of that name, or null.
 const Telescope *FindTelescope(const Equipment &kit, std::string_view name);
 
+// What is said when the kit has no telescope of that name: "no telescope
+// named 'NAME'", the name as it was given.
+std::string NoSuchTelescope(std::string_view name);
+
 // Appends one JSON object per combination of `telescope`, each on its own
 // line, in ForEachCombination's order, with the keys
 //   "telescope", "optic" (null for none), "eyepiece", "magnification",

@@ -142,7 +142,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char *quorrin_kit(const char *kitJson, con
         } else if (const quorrin::Telescope *telescope = quorrin::FindTelescope(kit, name)) {
             quorrin::AppendKitJsonLines(answer, kit, *telescope);
         } else {
-            answer = "error\nno telescope of that name in the kit";
+            answer = "error\n" + quorrin::NoSuchTelescope(name);
         }
     } catch (const std::bad_alloc &) {
         answer = "error\nthe kit's tables do not fit in memory";
