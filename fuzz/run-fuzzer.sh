@@ -1,7 +1,7 @@
 #!/bin/sh
 # SPDX-FileCopyrightText: 2026 The Quorrin developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Runs the fuzz target for a bounded time and fails on any finding.
+# Runs a fuzz target for a bounded time and fails on any finding.
 # Usage: run-fuzzer.sh FUZZER FUZZ_SOURCE_DIR WORK_DIR SECONDS [CORPUS DICT MAX_LEN]
 # The checked-in corpus and dictionary are FUZZ_SOURCE_DIR/CORPUS and
 # FUZZ_SOURCE_DIR/DICT (corpus and numbers.dict, inputs of at most 4096
