@@ -2,16 +2,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // quorrin-calc: the five result lines on standard output, for scripts and
 // machines without a display; with --more the four observing figures after
-// them, with --json all of it as one JSON object, and with --batch a whole
-// table from standard input as CSV or JSON Lines.
+// them, with --json all of it as one JSON object, with --batch a whole
+// table from standard input as CSV or JSON Lines, and with --kit the tables
+// of an observer's kit.
 //
 // This file holds the arguments and the modes; the figures of a row are in
 // figures.h, what is written and how in writers.h, the modes of one row in
-// singlerow.h, the batch mode in batch.h. Qt only gives the locale's
-// decimal separator.
+// singlerow.h, the batch mode in batch.h, the kit's in kit_tables.h. Qt
+// only gives the locale's decimal separator.
 #include "batch.h"
 #include "calctext.h"
 #include "figures.h"
+#include "kit_tables.h"
 #include "localeencoding.h"
 #include "numbers.h"
 #include "singlerow.h"
@@ -39,6 +41,7 @@ constexpr int kUsageStatus = 2;
 constexpr const char *kUsage =
     "Usage: quorrin-calc [--more] [--field DEGREES] [--json] [--] APERTURE MAGNIFICATION\n"
     "       quorrin-calc --batch [--json] < TABLE\n"
+    "       quorrin-calc --kit FILE [--telescope NAME] [--json]\n"
     "       quorrin-calc --help | --version\n"
     "Prints the maximum and minimum useful magnification, the limiting visual\n"
     "magnitude, the resolving angle and the plate scale of a telescope with the\n"
@@ -52,7 +55,10 @@ constexpr const char *kUsage =
     "  --batch          reads rows of APERTURE MAGNIFICATION [FIELD] from standard\n"
     "                   input (separated by blanks or commas, \".\" as the decimal\n"
     "                   point) and writes CSV with a header, or JSON Lines with --json;\n"
-    "                   a bad row is reported in its own row and the run goes on\n";
+    "                   a bad row is reported in its own row and the run goes on\n"
+    "  --kit FILE       tables of what each combination in an equipment file shows\n"
+    "                   (its format: man quorrin-calc); JSON Lines with --json\n"
+    "  --telescope NAME only the telescope of that name in the file\n";
 
 int print(std::string_view text)
 {
@@ -61,13 +67,15 @@ int print(std::string_view text)
 }
 
 // The ways the program runs; run() dispatches on them.
-enum class Mode { Help, Version, Lines, MoreLines, Json, Batch, BatchJson };
+enum class Mode { Help, Version, Lines, MoreLines, Json, Batch, BatchJson, Kit, KitJson };
 
 struct Options
 {
     Mode mode = Mode::Lines;
     std::optional<std::u16string> apparentField;
     std::vector<std::u16string> operands; // the aperture and magnification
+    std::optional<std::string> kitFile; // the path, as given
+    std::optional<std::string> telescope; // UTF-8
 };
 
 // Why the arguments cannot be used, for the line before the usage; empty
@@ -134,9 +142,46 @@ bool *switchNamed(std::string_view argument, Switches &switches)
     return nullptr;
 }
 
+bool takesValue(std::string_view argument)
+{
+    return argument == "--field" || argument == "--kit" || argument == "--telescope";
+}
+
+// Stores the value of an option that takes one; false when it was given before.
+bool storeValue(std::string_view option, const char *value, Options &options, Switches &switches)
+{
+    if (option == "--field") {
+        if (options.apparentField)
+            return false;
+        options.apparentField = fromLocaleEncoding(value);
+        switches.more = true;
+    } else if (option == "--kit") {
+        if (options.kitFile)
+            return false;
+        options.kitFile = value; // the file's path as given
+    } else {
+        if (options.telescope)
+            return false;
+        options.telescope = toUtf8(fromLocaleEncoding(value)); // UTF-8, as the file's names
+    }
+    return true;
+}
+
+// The kit's mode: no operands, and none of the other modes' options.
+std::variant<Options, UsageError> withKitMode(Options options, const Switches &switches)
+{
+    if (!options.kitFile || !options.operands.empty() || options.apparentField || switches.batch ||
+        switches.more)
+        return UsageError{};
+    options.mode = switches.json ? Mode::KitJson : Mode::Kit;
+    return options;
+}
+
 // The mode the switches ask for, once the operands fit it.
 std::variant<Options, UsageError> withMode(Options options, const Switches &switches)
 {
+    if (options.kitFile || options.telescope)
+        return withKitMode(std::move(options), switches);
     // A table brings its own apparent fields.
     const std::size_t operandCount = switches.batch ? 0 : 2;
     if (options.operands.size() != operandCount || (switches.batch && options.apparentField))
@@ -158,7 +203,7 @@ std::variant<Options, UsageError> parseArguments(std::span<char *const> argument
 {
     if (arguments.size() == 2) {
         if (const std::optional<Mode> mode = standAloneMode(arguments[1]))
-            return Options{*mode, {}, {}};
+            return Options{*mode, {}, {}, {}, {}};
     }
     Options options;
     Switches switches;
@@ -171,11 +216,9 @@ std::variant<Options, UsageError> parseArguments(std::span<char *const> argument
         }
         if (bool *flag = switchNamed(argument, switches)) {
             *flag = true;
-        } else if (argument == "--field") {
-            if (i + 1 == arguments.size() || options.apparentField)
+        } else if (takesValue(argument)) {
+            if (i + 1 == arguments.size() || !storeValue(argument, arguments[++i], options, switches))
                 return UsageError{};
-            options.apparentField = fromLocaleEncoding(arguments[++i]);
-            switches.more = true;
         } else if (standAloneMode(argument)) {
             return UsageError{quoted("", fromLocaleEncoding(argument), " stands alone")};
         } else if (std::u16string text = fromLocaleEncoding(argument);
@@ -214,6 +257,10 @@ int run(const Options &options)
         return runBatch(BatchFormat::Csv);
     case Mode::BatchJson:
         return runBatch(BatchFormat::JsonLines);
+    case Mode::Kit:
+        return runKit(*options.kitFile, options.telescope, KitFormat::Tables);
+    case Mode::KitJson:
+        return runKit(*options.kitFile, options.telescope, KitFormat::JsonLines);
     }
     return kFailureStatus;
 }

@@ -3,13 +3,12 @@
 // One press's work against the bare conversions it cannot do without.
 //
 // BM_Press runs the five result lines (RunResultLines) for each pair of a
-// table of typical inputs, exactly as the window does on a press: every line
-// converts its own text, computes, formats its number and builds its line.
-// BM_BareConversions does only the bare conversions the lines use,
-// fast_float's from_chars of each text the lines read (the aperture four
-// times, the magnification once) and {fmt}'s compiled format of each number
-// they write (the same numbers, in the same form: general, 15 significant
-// digits). Both report the time of one press; the program prints their ratio
+// table of typical inputs, exactly as the window does on a press: it converts
+// each text once, and every line computes, formats its number and builds its
+// line. BM_BareConversions does only the bare conversions the lines use,
+// fast_float's from_chars of each of the two texts and {fmt}'s compiled
+// format of each number the lines write (the same numbers, in the same form:
+// general, 15 significant digits). Both report the time of one press; the program prints their ratio
 // at the end as
 //   formulas_press_ns=... formulas_bare_ns=... formulas_ratio=...
 // from the medians of the repetitions (or the means with one repetition).
@@ -31,6 +30,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <map>
 #include <random>
 #include <string>
@@ -80,11 +80,6 @@ const std::u16string &inputOf(const Press &press, quorrin::LineInput input)
     return input == quorrin::LineInput::Aperture ? press.aperture : press.magnification;
 }
 
-const std::string &asciiInputOf(const Press &press, quorrin::LineInput input)
-{
-    return input == quorrin::LineInput::Aperture ? press.apertureAscii : press.magnificationAscii;
-}
-
 // Stops the program unless the bare format of `number` is exactly the number
 // that `line` shows: the bare path must do the same conversions, only without
 // the rest.
@@ -117,7 +112,7 @@ const std::vector<Press> &presses()
             press.magnificationAscii = typed.magnification;
             const auto takeNumber = [&press](std::size_t i, const std::u16string &line) {
                 const quorrin::ResultLine &spec = quorrin::kResultLines[i];
-                press.numbers[i] = spec.formula(inputOf(press, spec.input), u'.');
+                press.numbers[i] = spec.formula(quorrin::ParseNumber(inputOf(press, spec.input)));
                 checkBareFormat(spec, press.numbers[i], line);
             };
             quorrin::RunResultLines(press.aperture, press.magnification, u'.', takeNumber);
@@ -150,11 +145,12 @@ void BM_BareConversions(benchmark::State &state)
     const std::vector<Press> &table = presses();
     for (auto _ : state) {
         for (const Press &press : table) {
-            for (size_t i = 0; i < kLines; ++i) {
-                const std::string &text = asciiInputOf(press, quorrin::kResultLines[i].input);
+            for (const std::string *text : {&press.apertureAscii, &press.magnificationAscii}) {
                 double value = 0.0;
-                fast_float::from_chars(text.data(), text.data() + text.size(), value);
+                fast_float::from_chars(text->data(), text->data() + text->size(), value);
                 benchmark::DoNotOptimize(value);
+            }
+            for (size_t i = 0; i < kLines; ++i) {
                 std::array<char, 32> buffer;
                 const auto written =
                     fmt::format_to_n(buffer.data(), buffer.size(), FMT_COMPILE("{:.15g}"), press.numbers[i]);

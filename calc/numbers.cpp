@@ -156,21 +156,53 @@ Decimal withoutTrailingZeros(Decimal decimal)
     return decimal;
 }
 
-// The shortest digits that read back as a normal value (Dragonbox) are,
-// when there are at most 15 of them, also the value rounded to 15
-// significant digits: half a unit in the last place of a normal double is
-// less than half a unit in the 15th digit, so no other 15-digit decimal lies
-// nearer. (A subnormal has fewer bits, so that does not hold.) 16 or 17
-// digits rounded to 15 round the value the same way unless the value lies
-// within its half-ulp, under 1.12 units of the 16th digit, of the midpoint
-// between two 15-digit decimals. Returns nothing for those and for
-// subnormals: only the exact binary value can decide.
+// The shortest digits that read back as `value`, which is positive: {fmt}'s
+// default format writes them ("as many digits as needed to represent the
+// value"), in the plain or the exponent form, and they are read off that text.
+// (std::to_chars would give the same digits, but the web build's libc++,
+// emscripten's, has no floating-point to_chars.)
+Decimal shortestDigits(double value)
+{
+    std::array<char, kFormatBufferSize> text{};
+    const auto written = fmt::format_to_n(text.data(), text.size(), FMT_COMPILE("{}"), value);
+    assert(written.size <= text.size());
+    const char *end = written.out;
+    Decimal decimal{0, 0};
+    const char *c = text.data();
+    bool afterPoint = false;
+    for (; c != end && *c != 'e'; ++c) {
+        if (*c == '.') {
+            afterPoint = true;
+            continue;
+        }
+        decimal.significand = decimal.significand * kDecimalBase + static_cast<std::uint64_t>(*c - '0');
+        if (afterPoint)
+            --decimal.exponent;
+    }
+    if (c != end) { // "e+NN" or "e-NN"
+        const bool negative = *++c == '-';
+        int exponent = 0;
+        while (++c != end)
+            exponent = exponent * static_cast<int>(kDecimalBase) + (*c - '0');
+        decimal.exponent += negative ? -exponent : exponent;
+    }
+    return withoutTrailingZeros(decimal);
+}
+
+// The shortest digits of a normal value are, when there are at most 15 of
+// them, also the value rounded to 15 significant digits: half a unit in the
+// last place of a normal double is less than half a unit in the 15th digit,
+// so no other 15-digit decimal lies nearer. (A subnormal has fewer bits, so
+// that does not hold.) 16 or 17 digits rounded to 15 round the value the
+// same way unless the value lies within its half-ulp, under 1.12 units of
+// the 16th digit, of the midpoint between two 15-digit decimals. Returns
+// nothing for those and for subnormals: only the exact binary value can
+// decide.
 std::optional<Decimal> roundedFromShortest(double value)
 {
     if (!std::isnormal(value))
         return std::nullopt;
-    const auto shortest = fmt::detail::dragonbox::to_decimal(std::fabs(value));
-    Decimal decimal = withoutTrailingZeros({shortest.significand, shortest.exponent});
+    Decimal decimal = shortestDigits(std::fabs(value));
     const int count = digitCount(decimal.significand);
     if (count <= kSignificantDigits)
         return decimal;
@@ -266,7 +298,7 @@ double ParseNumber(std::u16string_view text, char16_t decimalSeparator)
 
 // Written as printf("%.15g") writes a finite value, except that zero of
 // either sign is "0". Laid out from the shortest digits when they settle the
-// rounding, several times faster than rounding the exact binary value, as
+// rounding, about twice as fast as rounding the exact binary value, as
 // {fmt} does otherwise. The compiled format never touches std::locale, which
 // keeps the WebAssembly build small.
 char *WriteNumber(double value, char *out)

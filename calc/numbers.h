@@ -40,6 +40,35 @@ inline double Checked(double value)
 // Throws CalculationFailure when the text is not a usable number.
 double ParseNumber(std::u16string_view text, char16_t decimalSeparator = u'.');
 
+// An input of a run: its text, read by ParseNumber the first time its value
+// is asked for and never again, so that a run reads each text once, and only
+// once a formula needs it. The text must outlive it.
+class NumberOnDemand
+{
+public:
+    NumberOnDemand(std::u16string_view text, char16_t decimalSeparator)
+        : text_(text), decimalSeparator_(decimalSeparator)
+    { }
+
+    // Throws CalculationFailure, as ParseNumber, when the text is no number.
+    double value()
+    {
+        if (!read_) {
+            value_ = ParseNumber(text_, decimalSeparator_);
+            read_ = true;
+        }
+        return value_;
+    }
+
+private:
+    std::u16string_view text_;
+    char16_t decimalSeparator_;
+    // Not a std::optional: GCC 12 then warns that the value may be used
+    // uninitialized where the runs are inlined.
+    double value_ = 0.0;
+    bool read_ = false;
+};
+
 // Writes a number in the general form with 15 significant digits ("171",
 // "12.0546218740409", "1.71428571428571e+20"), with "." as the decimal point
 // whatever the locale, and never "-0".

@@ -10,48 +10,29 @@ namespace {
 // The pupil of a dark-adapted eye, in mm: all the light the naked eye takes in.
 constexpr double kDarkAdaptedPupil = 7.0;
 
-double apertureOf(const ObservingTexts &texts)
-{
-    return ParseNumber(texts.aperture, texts.decimalSeparator);
-}
-
-double magnificationOf(const ObservingTexts &texts)
-{
-    return ParseNumber(texts.magnification, texts.decimalSeparator);
-}
-
 } // namespace
 
-double ExitPupil(const ObservingTexts &texts)
+double ExitPupil(double aperture, double magnification)
 {
-    const double d = apertureOf(texts);
-    const double m = magnificationOf(texts);
-    return Checked(d / m);
+    return Checked(Checked(aperture) / Checked(magnification));
 }
 
-double MagnificationPerMm(const ObservingTexts &texts)
+double MagnificationPerMm(double aperture, double magnification)
 {
-    const double d = apertureOf(texts);
-    const double m = magnificationOf(texts);
-    return Checked(m / d);
+    return Checked(Checked(magnification) / Checked(aperture));
 }
 
-double LightGrasp(const ObservingTexts &texts)
+double LightGrasp(double aperture)
 {
-    const double d = apertureOf(texts);
     // The ratio of diameters first, then its square: D × D ÷ 49 would
     // overflow sooner and round differently.
-    const double ratio = Checked(d / kDarkAdaptedPupil);
+    const double ratio = Checked(Checked(aperture) / kDarkAdaptedPupil);
     return Checked(ratio * ratio);
 }
 
-double TrueField(const ObservingTexts &texts)
+double TrueField(double apparentField, double magnification)
 {
-    if (!texts.apparentField)
-        throw CalculationFailure{};
-    const double a = ParseNumber(*texts.apparentField, texts.decimalSeparator);
-    const double m = magnificationOf(texts);
-    return Checked(a / m);
+    return Checked(Checked(apparentField) / Checked(magnification));
 }
 
 } // namespace quorrin

@@ -4,11 +4,13 @@
 // magnification per millimetre of aperture, the light grasp and, when the
 // eyepiece's apparent field is known, the true field.
 //
-// They follow the five lines' rules (calc/telescope.h): each formula reads
-// its texts and returns a double, its display is the words around the
-// number, held together in kObservingFigures, and any text that is not a
-// number, a division by zero or an overflow throws CalculationFailure.
-// RunObservingFigures is the one way through them, in table order.
+// They follow the five lines' rules (calc/telescope.h): each formula takes
+// numbers and returns a double, its display is the words around the number,
+// held together in kObservingFigures, and an input that is not finite, a
+// division by zero or an overflow throws CalculationFailure.
+// RunObservingFigures is the one way through them, in table order, from the
+// texts: it reads each text once, when the first figure that needs it comes,
+// and a text that is not a number fails that figure.
 #pragma once
 
 #include "numbers.h"
@@ -34,31 +36,62 @@ struct ObservingTexts
 };
 
 // Exit pupil in mm: D ÷ M.
-double ExitPupil(const ObservingTexts &texts);
+double ExitPupil(double aperture, double magnification);
 
 // Magnification per millimetre of aperture: M ÷ D, to read against the
 // maximum line's 240 ÷ 140 and the minimum line's 1 ÷ 6.
-double MagnificationPerMm(const ObservingTexts &texts);
+double MagnificationPerMm(double aperture, double magnification);
 
 // Light grasp against a dark-adapted eye's 7 mm pupil: (D ÷ 7)².
-double LightGrasp(const ObservingTexts &texts);
+double LightGrasp(double aperture);
 
-// True field in degrees: A ÷ M. Fails when there is no A.
-double TrueField(const ObservingTexts &texts);
+// True field in degrees: A ÷ M.
+double TrueField(double apparentField, double magnification);
+
+// The inputs of one run of the figures, each read from its text when a
+// figure first needs it. Without an apparent field its text is empty, which
+// fails; the run leaves out the one figure that needs it instead.
+struct ObservingNumbers
+{
+    explicit ObservingNumbers(const ObservingTexts &texts)
+        : aperture(texts.aperture, texts.decimalSeparator),
+          magnification(texts.magnification, texts.decimalSeparator),
+          apparentField(texts.apparentField.value_or(std::u16string_view{}), texts.decimalSeparator)
+    { }
+
+    NumberOnDemand aperture;
+    NumberOnDemand magnification;
+    NumberOnDemand apparentField;
+};
 
 struct ObservingFigure
 {
-    double (*formula)(const ObservingTexts &texts);
+    // The figure's formula from the run's inputs, read one after the other
+    // (a call's arguments are evaluated in no fixed order).
+    double (*compute)(ObservingNumbers &numbers);
     bool needsApparentField; // left out, not failed, when A is not given
     std::u16string_view prefix;
     std::u16string_view suffix;
 };
 
 inline constexpr std::array<ObservingFigure, 4> kObservingFigures{{
-    {&ExitPupil, false, u"出瞳直径=", u" 毫米"},
-    {&MagnificationPerMm, false, u"每毫米口径放大倍率=", u" 倍"},
-    {&LightGrasp, false, u"集光力（相对7毫米瞳孔）=", u" 倍"},
-    {&TrueField, true, u"真视场=", u" 度"},
+    {[](ObservingNumbers &n) {
+         const double d = n.aperture.value();
+         return ExitPupil(d, n.magnification.value());
+     },
+     false, u"出瞳直径=", u" 毫米"},
+    {[](ObservingNumbers &n) {
+         const double d = n.aperture.value();
+         return MagnificationPerMm(d, n.magnification.value());
+     },
+     false, u"每毫米口径放大倍率=", u" 倍"},
+    {[](ObservingNumbers &n) { return LightGrasp(n.aperture.value()); }, false, u"集光力（相对7毫米瞳孔）=",
+     u" 倍"},
+    {[](ObservingNumbers &n) {
+         const double a = n.apparentField.value();
+         return TrueField(a, n.magnification.value());
+     },
+     true, u"真视场=", u" 度"},
 }};
 
 // The figure written between its words, as the result lines are.
@@ -69,16 +102,19 @@ inline std::u16string FormatObservingFigure(const ObservingFigure &figure, doubl
 
 // Computes the figures in table order, leaving out the true field when no
 // apparent field is given, and calls onFigure(index, value) with each before
-// the next is begun. The first failure propagates as CalculationFailure: the
-// figures handed over before it stand, the later ones are never computed.
+// the next is begun. Each text is read once, when the first figure that
+// needs it comes. The first failure, a text that does not convert included,
+// propagates as CalculationFailure: the figures handed over before it stand,
+// the later ones are never computed.
 template<std::invocable<std::size_t, double> OnFigure>
 void RunObservingFigures(const ObservingTexts &texts, OnFigure &&onFigure)
 {
+    ObservingNumbers numbers(texts);
     for (std::size_t index = 0; index < kObservingFigures.size(); ++index) {
         const ObservingFigure &figure = kObservingFigures[index];
         if (figure.needsApparentField && !texts.apparentField)
             continue;
-        onFigure(index, figure.formula(texts));
+        onFigure(index, figure.compute(numbers));
     }
 }
 

@@ -25,25 +25,22 @@ constexpr double kTransmission = 0.6;
 
 } // namespace
 
-double MaxMagnification(std::u16string_view apertureText, char16_t decimalSeparator)
+double MaxMagnification(double aperture)
 {
-    const double d = ParseNumber(apertureText, decimalSeparator);
     // The quotient comes first: D × 240 alone would overflow sooner and
     // round differently (287 mm gives 492, not 491).
     const double q = Checked(kMaxMagnificationPerMm / kMaxMagnificationDivisor);
-    return Checked(std::floor(Checked(d * q))); // rounds down, so -8.57 gives -9
+    return Checked(std::floor(Checked(Checked(aperture) * q))); // rounds down, so -8.57 gives -9
 }
 
-double MinMagnification(std::u16string_view apertureText, char16_t decimalSeparator)
+double MinMagnification(double aperture)
 {
-    const double d = ParseNumber(apertureText, decimalSeparator);
-    return Checked(std::floor(Checked(d / kMinMagnificationDivisor)));
+    return Checked(std::floor(Checked(Checked(aperture) / kMinMagnificationDivisor)));
 }
 
-double LimitingMagnitude(std::u16string_view apertureText, char16_t decimalSeparator)
+double LimitingMagnitude(double aperture)
 {
-    const double d = ParseNumber(apertureText, decimalSeparator);
-    const double ratio = Checked(d / kMinMagnificationDivisor);
+    const double ratio = Checked(Checked(aperture) / kMinMagnificationDivisor);
     // Also catches an aperture so small that D ÷ 6 underflows to zero.
     if (!(ratio > 0.0))
         throw CalculationFailure{};
@@ -62,22 +59,21 @@ double LimitingMagnitude(std::u16string_view apertureText, char16_t decimalSepar
     return Checked(apertureTerm + transmissionTerm);
 }
 
-double ResolvingAngle(std::u16string_view apertureText, char16_t decimalSeparator)
+double ResolvingAngle(double aperture)
 {
-    const double d = ParseNumber(apertureText, decimalSeparator);
-    return Checked(kDawesConstant / d);
+    // An infinite aperture would give 0 here: the input is checked too.
+    return Checked(kDawesConstant / Checked(aperture));
 }
 
-double PlateScale(std::u16string_view magnificationText, char16_t decimalSeparator)
+double PlateScale(double magnification)
 {
-    const double m = ParseNumber(magnificationText, decimalSeparator);
-    const double p = Checked(m * kFocalLengthPerMagnification);
+    const double p = Checked(Checked(magnification) * kFocalLengthPerMagnification);
     return Checked(std::floor(Checked(kArcsecondsPerRadian / p)));
 }
 
 std::u16string ComputeResultLine(const ResultLine &line, std::u16string_view text, char16_t decimalSeparator)
 {
-    return FormatResultLine(line, line.formula(text, decimalSeparator));
+    return FormatResultLine(line, line.formula(ParseNumber(text, decimalSeparator)));
 }
 
 } // namespace quorrin

@@ -3,15 +3,17 @@
 // The five result lines computed from a telescope's effective aperture and
 // the magnification in use.
 //
-// Each line is a formula (its input text in, a number out) and a display (the
+// Each line is a formula (a number in, a number out) and a display (the
 // words before and after the number), held together in kResultLines.
 // RunResultLines is the one way through all five: callers hand it the two
-// texts and receive each line as soon as it exists.
+// texts and receive each line as soon as it exists. It reads each text once,
+// when the first line that needs it is computed.
 //
-// Every formula throws CalculationFailure (calc/numbers.h) when its text does
-// not convert or any step of its arithmetic divides by zero, overflows or has
-// no defined result. `decimalSeparator` is the caller's locale's, accepted in
-// the input besides "." (see ParseNumber).
+// Every formula throws CalculationFailure (calc/numbers.h) when its input is
+// not finite or any step of its arithmetic divides by zero, overflows or has
+// no defined result; a run also throws it when a text does not convert.
+// `decimalSeparator` is the caller's locale's, accepted in the input besides
+// "." (see ParseNumber).
 #pragma once
 
 #include "numbers.h"
@@ -27,34 +29,34 @@ namespace quorrin {
 // The formulas, D being the aperture in mm and M the magnification.
 
 // Maximum useful magnification: floor(D × (240 ÷ 140)).
-double MaxMagnification(std::u16string_view apertureText, char16_t decimalSeparator = u'.');
+double MaxMagnification(double aperture);
 
 // Minimum useful magnification: floor(D ÷ 6).
-double MinMagnification(std::u16string_view apertureText, char16_t decimalSeparator = u'.');
+double MinMagnification(double aperture);
 
 // Limiting visual magnitude: 6.5 + 5·log10(D ÷ 6) + 2.5·log10 0.6, unrounded.
-double LimitingMagnitude(std::u16string_view apertureText, char16_t decimalSeparator = u'.');
+double LimitingMagnitude(double aperture);
 
 // Resolving angle in arcseconds: 140 ÷ D, unrounded.
-double ResolvingAngle(std::u16string_view apertureText, char16_t decimalSeparator = u'.');
+double ResolvingAngle(double aperture);
 
 // Arcseconds of sky on one millimetre of plate at focal length M × 50 mm:
 // floor(206265 ÷ (M × 50)).
-double PlateScale(std::u16string_view magnificationText, char16_t decimalSeparator = u'.');
+double PlateScale(double magnification);
 
-// Which input text a line is computed from.
+// Which input a line is computed from.
 enum class LineInput { Aperture, Magnification };
 
 struct ResultLine
 {
     LineInput input;
-    double (*formula)(std::u16string_view text, char16_t decimalSeparator);
+    double (*formula)(double input);
     std::u16string_view prefix; // the words before the number
     std::u16string_view suffix; // and after it
 };
 
 // The five lines in the order they are computed and shown; the magnification
-// is only looked at once the four aperture lines have succeeded.
+// is only read once the four aperture lines have succeeded.
 inline constexpr std::array<ResultLine, 5> kResultLines{{
     {LineInput::Aperture, &MaxMagnification, u"最大放大倍率=", u" 倍"},
     {LineInput::Aperture, &MinMagnification, u"最小放大倍率=", u" 倍"},
@@ -69,24 +71,29 @@ inline std::u16string FormatResultLine(const ResultLine &line, double value)
     return FormatNumberBetween(line.prefix, value, line.suffix);
 }
 
-// One line alone: its formula applied to `text`, written as FormatResultLine
-// writes it. Throws CalculationFailure like the formula.
+// One line alone: its formula applied to the number `text` reads as, written
+// as FormatResultLine writes it. Throws CalculationFailure when the text does
+// not convert or the formula fails.
 std::u16string ComputeResultLine(const ResultLine &line, std::u16string_view text, char16_t decimalSeparator);
 
 // Runs the five formulas in order from the two texts and calls
-// onNumber(index, value) with each result, before the next is begun. The
-// first failure ends the run and propagates to the caller as
-// CalculationFailure: the numbers handed over before it stand, the later
+// onNumber(index, value) with each result, before the next is begun. Each
+// text is read once, when the first line that needs it comes: the aperture
+// before line 1, the magnification before line 5. The first failure, a text
+// that does not convert included, ends the run and propagates to the caller
+// as CalculationFailure: the numbers handed over before it stand, the later
 // ones are never computed (and a bad magnification is not even read after a
 // failed aperture line).
 template<std::invocable<std::size_t, double> OnNumber>
 void RunResultNumbers(std::u16string_view apertureText, std::u16string_view magnificationText,
                       char16_t decimalSeparator, OnNumber &&onNumber)
 {
+    NumberOnDemand aperture(apertureText, decimalSeparator);
+    NumberOnDemand magnification(magnificationText, decimalSeparator);
     for (std::size_t index = 0; index < kResultLines.size(); ++index) {
         const ResultLine &line = kResultLines[index];
-        const std::u16string_view text = line.input == LineInput::Aperture ? apertureText : magnificationText;
-        onNumber(index, line.formula(text, decimalSeparator));
+        const double input = line.input == LineInput::Aperture ? aperture.value() : magnification.value();
+        onNumber(index, line.formula(input));
     }
 }
 

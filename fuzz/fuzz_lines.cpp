@@ -17,6 +17,9 @@
 //   reads back as a finite double, is never "-0", and is whole on lines 1, 2
 //   and 5;
 // - a line is produced only from a text that reads as a number;
+// - each line's formula, given any double (the input's first eight bytes),
+//   fails with CalculationFailure or gives a finite number, whole on lines
+//   1, 2 and 5;
 // - the only exception that leaves calc/ is CalculationFailure (any other one
 //   ends the process);
 // - quorrin::Ln, and its accurate phase alone, agree with GNU MPFR's mpfr_log
@@ -260,6 +263,33 @@ void checkLines(const QString &aperture, const QString &magnification)
     }
 }
 
+// The input's first eight bytes as a double, when there are eight.
+std::optional<double> leadingDouble(QByteArrayView bytes)
+{
+    std::array<char, sizeof(double)> raw{};
+    if (bytes.size() < qsizetype(raw.size()))
+        return std::nullopt;
+    std::memcpy(raw.data(), bytes.data(), raw.size());
+    return std::bit_cast<double>(raw);
+}
+
+void checkFormulas(double input)
+{
+    for (std::size_t index = 0; index < quorrin::kResultLines.size(); ++index) {
+        double value = 0.0;
+        try {
+            value = quorrin::kResultLines.at(index).formula(input);
+        } catch (const quorrin::CalculationFailure &) {
+            continue;
+        }
+        if (!std::isfinite(value) || (kLineShapes.at(index).whole && std::floor(value) != value)) {
+            std::fprintf(stderr, "\n*** check failed: line %zu's formula gives %a from %a\n", index + 1,
+                         value, input);
+            std::abort();
+        }
+    }
+}
+
 void checkLn(double x)
 {
     if (!(x > 0.0) || std::isinf(x))
@@ -280,15 +310,12 @@ void checkLn(double x)
     }
 }
 
-void checkLogarithms(QByteArrayView bytes, const QString &aperture)
+void checkLogarithms(std::optional<double> leading, const QString &aperture)
 {
     if (const std::optional<double> d = parseNumber(aperture))
         checkLn(*d / 6.0);
-    std::array<char, sizeof(double)> raw{};
-    if (bytes.size() >= qsizetype(raw.size())) {
-        std::memcpy(raw.data(), bytes.data(), raw.size());
-        checkLn(std::fabs(std::bit_cast<double>(raw)));
-    }
+    if (leading)
+        checkLn(std::fabs(*leading));
 }
 
 } // namespace
@@ -303,6 +330,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
     checkParse(aperture);
     checkParse(magnification);
     checkLines(aperture, magnification);
-    checkLogarithms(bytes, aperture);
+    const std::optional<double> leading = leadingDouble(bytes);
+    if (leading)
+        checkFormulas(*leading);
+    checkLogarithms(leading, aperture);
     return 0;
 }

@@ -5,15 +5,21 @@
 #include "characters.h"
 #include "numbers.h"
 
+#include <QFile>
 #include <QLocale>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <array>
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <random>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 using quorrin::CalculationFailure;
@@ -244,12 +250,43 @@ void TestNumbers::format()
     QCOMPARE(FormatNumberBetween(u"分辨角=", value, u" 角秒"), u"分辨角="_s + expected + u" 角秒"_s);
 }
 
+// Under de_DE.UTF-8 printf writes "12,0546218740409"; the lines never do.
+// A machine has no such locale unless someone made it, so it is compiled
+// here (localedef, from Debian's locales), and the test fails rather than
+// pass without it.
 void TestNumbers::format_ignores_a_decimal_comma_locale()
 {
+    QTemporaryDir locales;
+    QVERIFY(locales.isValid());
+    QProcess localedef;
+    localedef.setProcessChannelMode(QProcess::MergedChannels);
+    localedef.start(u"localedef"_s,
+                    {u"-i"_s, u"de_DE"_s, u"-f"_s, u"UTF-8"_s, locales.filePath(u"de_DE.UTF-8"_s)});
+    QVERIFY2(localedef.waitForFinished(-1) && localedef.exitStatus() == QProcess::NormalExit &&
+                 localedef.exitCode() == 0,
+             qPrintable(u"localedef could not compile de_DE.UTF-8 (Debian: locales): "_s +
+                        localedef.errorString() + u"\n"_s + QString::fromLocal8Bit(localedef.readAll())));
+
+    qputenv("LOCPATH", QFile::encodeName(locales.path()));
+    const auto restore = qScopeGuard([] {
+        std::setlocale(LC_ALL, "C");
+        qunsetenv("LOCPATH");
+    });
+    QVERIFY2(std::setlocale(LC_ALL, "de_DE.UTF-8"), "setlocale refused the de_DE.UTF-8 just compiled");
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    std::setlocale(LC_ALL, "de_DE.UTF-8"); // harmless where that locale is missing
-    QCOMPARE(FormatNumber(12.054621874040896), u"12.0546218740409"_s);
-    std::setlocale(LC_ALL, "C");
+
+    // One number laid out from its shortest digits, and one, a subnormal,
+    // rounded from its exact value; printf shows that the locale is in force.
+    const std::array<std::pair<double, const char *>, 2> numbers{{
+        {12.054621874040896, "12.0546218740409"},
+        {1.2345678901234567e-310, "1.23456789012346e-310"},
+    }};
+    for (const auto &[value, expected] : numbers) {
+        std::array<char, 64> printed{};
+        std::snprintf(printed.data(), printed.size(), "%.15g", value);
+        QCOMPARE(QString::fromLatin1(printed.data()), QString::fromLatin1(expected).replace(u'.', u','));
+        QCOMPARE(FormatNumber(value), QString::fromLatin1(expected));
+    }
 }
 
 void TestNumbers::width_fold_matches_qt_for_every_code_unit()

@@ -7,6 +7,11 @@
 
 #include <QTest>
 
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <functional>
+#include <limits>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -18,6 +23,8 @@ class TestObserving : public QObject
 private slots:
     void figures_data();
     void figures();
+    void formulas_fail_on_a_number_that_is_not_finite_data();
+    void formulas_fail_on_a_number_that_is_not_finite();
 };
 
 // Every expected text was computed outside the program, twice: with Python
@@ -71,6 +78,8 @@ void TestObserving::figures_data()
         << u"100"_s << u"0"_s << u"52"_s << QChar(u'.') << QStringList{} << true;
     QTest::newRow("aperture not a number")
         << u"abc"_s << u"41"_s << none << QChar(u'.') << QStringList{} << true;
+    QTest::newRow("magnification not a number: the first figure fails")
+        << u"100"_s << u"x41"_s << u"52"_s << QChar(u'.') << QStringList{} << true;
     QTest::newRow("apparent field not a number")
         << u"100"_s << u"41"_s << u"abc"_s << QChar(u'.') << at41 << true;
     QTest::newRow("apparent field given but empty")
@@ -103,6 +112,43 @@ void TestObserving::figures()
     }
     QCOMPARE(shown, expected);
     QCOMPARE(failed, fails);
+}
+
+// A text never reads as infinity or NaN, but a caller with numbers of its own
+// may hand one over: D ÷ ∞ would be an exit pupil of 0.
+void TestObserving::formulas_fail_on_a_number_that_is_not_finite_data()
+{
+    QTest::addColumn<int>("figure");
+    QTest::addColumn<double>("aperture");
+    QTest::addColumn<double>("magnification");
+    QTest::addColumn<double>("apparentField");
+
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    const double nan = std::nan("");
+    QTest::newRow("exit pupil, infinite aperture") << 0 << kInfinity << 41.0 << 52.0;
+    QTest::newRow("exit pupil, infinite magnification") << 0 << 100.0 << kInfinity << 52.0;
+    QTest::newRow("exit pupil, NaN magnification") << 0 << 100.0 << nan << 52.0;
+    QTest::newRow("per mm, infinite aperture") << 1 << kInfinity << 41.0 << 52.0;
+    QTest::newRow("per mm, minus infinite magnification") << 1 << 100.0 << -kInfinity << 52.0;
+    QTest::newRow("light grasp, NaN aperture") << 2 << nan << 41.0 << 52.0;
+    QTest::newRow("true field, infinite apparent field") << 3 << 100.0 << 41.0 << kInfinity;
+    QTest::newRow("true field, infinite magnification") << 3 << 100.0 << kInfinity << 52.0;
+}
+
+void TestObserving::formulas_fail_on_a_number_that_is_not_finite()
+{
+    QFETCH(int, figure);
+    QFETCH(double, aperture);
+    QFETCH(double, magnification);
+    QFETCH(double, apparentField);
+    const std::array<std::function<double()>, 4> formulas{
+        [&] { return quorrin::ExitPupil(aperture, magnification); },
+        [&] { return quorrin::MagnificationPerMm(aperture, magnification); },
+        [&] { return quorrin::LightGrasp(aperture); },
+        [&] { return quorrin::TrueField(apparentField, magnification); },
+    };
+    static_assert(formulas.size() == quorrin::kObservingFigures.size());
+    QVERIFY_THROWS_EXCEPTION(quorrin::CalculationFailure, formulas.at(static_cast<std::size_t>(figure))());
 }
 
 QTEST_GUILESS_MAIN(TestObserving)

@@ -8,8 +8,10 @@
 #include <QTest>
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <initializer_list>
+#include <limits>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -75,6 +77,8 @@ private slots:
     void same_lines_under_a_decimal_comma_locale();
     void limiting_magnitude_is_correctly_rounded_data();
     void limiting_magnitude_is_correctly_rounded();
+    void formulas_fail_on_a_number_that_is_not_finite_data();
+    void formulas_fail_on_a_number_that_is_not_finite();
 };
 
 // Every expected figure was recomputed outside the program: the same
@@ -218,6 +222,33 @@ void TestTelescope::limiting_magnitude_is_correctly_rounded()
     const quorrin::ResultLine &line = quorrin::kResultLines[2];
     QCOMPARE(quorrin::fromCalcText(quorrin::ComputeResultLine(line, quorrin::toCalcText(aperture), u'.')),
              expected);
+}
+
+// A text never reads as infinity or NaN, but a caller with numbers of its own
+// may hand one over: 140 ÷ ∞ would be a resolving angle of 0.
+void TestTelescope::formulas_fail_on_a_number_that_is_not_finite_data()
+{
+    QTest::addColumn<int>("lineIndex");
+    QTest::addColumn<double>("input");
+
+    constexpr std::array kFormulas{"maximum magnification", "minimum magnification", "limiting magnitude",
+                                   "resolving angle", "plate scale"};
+    static_assert(kFormulas.size() == quorrin::kResultLines.size());
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    const std::array<std::pair<const char *, double>, 3> notFinite{
+        {{"infinity", kInfinity}, {"minus infinity", -kInfinity}, {"NaN", std::nan("")}}};
+    for (std::size_t i = 0; i < kFormulas.size(); ++i) {
+        for (const auto &[name, value] : notFinite)
+            QTest::addRow("%s of %s", kFormulas.at(i), name) << static_cast<int>(i) << value;
+    }
+}
+
+void TestTelescope::formulas_fail_on_a_number_that_is_not_finite()
+{
+    QFETCH(int, lineIndex);
+    QFETCH(double, input);
+    const quorrin::ResultLine &line = quorrin::kResultLines.at(static_cast<std::size_t>(lineIndex));
+    QVERIFY_THROWS_EXCEPTION(quorrin::CalculationFailure, line.formula(input));
 }
 
 QTEST_GUILESS_MAIN(TestTelescope)

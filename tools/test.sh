@@ -15,7 +15,7 @@
 #      archive, and QUORRIN_SKIP_CLEAN_INSTALL=1 leaves both out;
 #   7. a clang build with AddressSanitizer and UBSan (build/asan);
 #   8. the static checks: clang-format and clang-tidy (tools/check-static.sh);
-#   9. the whole test suite in the sanitizer build, with the fuzzer running
+#   9. the whole test suite in the sanitizer build, with the fuzzers running
 #      for QUORRIN_FUZZ_SECONDS (60 s) alongside.
 # Any failure, sanitizer report or fuzzer finding stops the run with an error.
 set -euo pipefail
@@ -59,16 +59,17 @@ else
     tools/check-clean-install.sh build/package/quorrin_*.deb
 fi
 
-step "Sanitizer build (clang, ASan + UBSan, fuzz target)"
+step "Sanitizer build (clang, ASan + UBSan, fuzz targets)"
 cmake --preset asan
 cmake --build --preset asan
 
 step "Static checks"
 tools/check-static.sh build/asan
 
-step "Tests under the sanitizers, and the fuzzer"
+step "Tests under the sanitizers, and the fuzzers"
 ctest --preset asan -j "$jobs"
 grep -E '^Done [0-9]+ runs' build/asan/fuzz/run/fuzz.log
+grep -E '^Done [0-9]+ runs' build/asan/fuzz/run-kit/fuzz.log
 
 step "The README's commands on a fresh Debian 12 (started first, log: $fresh_log)"
 if [[ -z $fresh_pid ]]; then
