@@ -4,6 +4,7 @@
 // The page's way into calc/, compiled to WebAssembly: one press of the compute
 // button runs the five result lines (RunResultLines) and hands each line to
 // the page the moment it exists, as the window writes each field.
+#include "kit.h"
 #include "observing.h"
 #include "telescope.h"
 
@@ -11,9 +12,12 @@
 #include <emscripten/em_macros.h>
 
 #include <cstddef>
+#include <limits>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 namespace {
 
@@ -110,4 +114,51 @@ extern "C" EMSCRIPTEN_KEEPALIVE int quorrin_observing(const char16_t *aperture, 
         // The figures shown so far stay; the page tells the user.
     }
     return shown;
+}
+
+// The figures of the observer's kit, for the page's section 我的器材: reads
+// the equipment file `kitJson` (UTF-8) as quorrin-calc --kit does, and returns
+// "ok\n" and the JSON Lines of every combination of the telescope named
+// `telescopeName` (of every telescope when it is empty), as
+// `quorrin-calc --kit FILE [--telescope NAME] --json` writes them; or
+// "error\n" and the one message that names the fault. The text is UTF-8,
+// owned here and valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char *quorrin_kit(const char *kitJson, const char *telescopeName)
+{
+    static std::string answer;
+    const std::string_view name = telescopeName ? telescopeName : "";
+    try {
+        std::variant<quorrin::Equipment, quorrin::EquipmentRefusal> read =
+            quorrin::ReadKit(kitJson ? kitJson : "");
+        if (const auto *refusal = std::get_if<quorrin::EquipmentRefusal>(&read)) {
+            answer = "error\n" + refusal->message;
+            return answer.c_str();
+        }
+        const auto &kit = std::get<quorrin::Equipment>(read);
+        answer = "ok\n";
+        if (name.empty()) {
+            for (const quorrin::Telescope &telescope : kit.telescopes)
+                quorrin::AppendKitJsonLines(answer, kit, telescope);
+        } else if (const quorrin::Telescope *telescope = quorrin::FindTelescope(kit, name)) {
+            quorrin::AppendKitJsonLines(answer, kit, *telescope);
+        } else {
+            answer = "error\nno telescope of that name in the kit";
+        }
+    } catch (const std::bad_alloc &) {
+        answer = "error\nthe kit's tables do not fit in memory";
+    }
+    return answer.c_str();
+}
+
+// A number as the page's number fields take it (ParseNumber: full-width
+// digits, "。", the locale's `decimalSeparator`), or NaN when the text is not
+// a usable number.
+extern "C" EMSCRIPTEN_KEEPALIVE double quorrin_parse_number(const char16_t *text, int length,
+                                                            char16_t decimalSeparator)
+{
+    try {
+        return quorrin::ParseNumber(textAt(text, length), decimalSeparator);
+    } catch (const quorrin::CalculationFailure &) {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
 }
