@@ -45,7 +45,8 @@
       { key: 'width_px', label: '宽', unit: '像素', whole: true },
       { key: 'height_px', label: '高', unit: '像素', whole: true }] },
   ];
-  const EYEPIECE_COLUMNS = ['目镜', '倍率', '出瞳 (毫米)', '真视场 (度)', '提示'];
+  // The flags next to the magnification, so that a phone shows them unscrolled.
+  const EYEPIECE_COLUMNS = ['目镜', '倍率', '提示', '出瞳 (毫米)', '真视场 (度)'];
   const CAMERA_COLUMNS = ['相机', '焦比', '角秒/像素', '视场宽 (角分)', '视场高 (角分)'];
 
   function element(tag, properties = {}, children = []) {
@@ -231,8 +232,8 @@
   function eyepieceRow(row) {
     const flags = [row.above_max_useful && TEXT.above, row.below_min_useful && TEXT.below].filter(Boolean);
     const use = element('button', { type: 'button', className: 'kit-use', textContent: row.eyepiece });
-    const line = cells(row.eyepiece, [row.text.magnification, row.text.exit_pupil_mm, row.text.true_field_deg,
-      flags.join(', ')], use);
+    const line = cells(row.eyepiece, [row.text.magnification, flags.join(', '), row.text.exit_pupil_mm,
+      row.text.true_field_deg], use);
     line.classList.add('kit-pick');
     line.addEventListener('click', () => useCombination(row));
     return line;
