@@ -375,6 +375,7 @@
 
     const editor = element('fieldset', { className: 'kit-kind' }, [element('legend', { textContent: noun }), items,
       form]);
+    editor.clear = clear;
     editor.showList = () => {
       items.replaceChildren(...kit[list].map((item, index) => {
         const values = fields.filter(({ key }) => item[key] !== undefined)
@@ -417,6 +418,8 @@
       say(fileMessage, `${TEXT.importRefused}${refusal}`);
       return;
     }
+    // An entry being edited is of the kit that the file replaces.
+    for (const editor of editors) editor.clear();
     keep(fromFile(JSON.parse(new TextDecoder().decode(bytes))));
     say(fileMessage, `${TEXT.imported}${file.name}`);
   }

@@ -8,7 +8,8 @@
 // profile, a refused file that leaves the kit, and an offline reload that
 // still shows it. Then, in Chromium alone: axe with the section open by day
 // and by night, no sideways scroll on a 360 px phone, no kit.js while the
-// section is closed, and a browser that keeps nothing.
+// section is closed, the decimal comma of a German browser, and a browser
+// that keeps nothing.
 // QUORRIN_ENGINES=chromium,webkit picks engines.
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
@@ -17,7 +18,7 @@ import { promisify } from 'node:util';
 import { ENGINES, launchEngine } from './engines.mjs';
 import { axeViolations } from './axe.mjs';
 import { servedInChromium } from './fixture.mjs';
-import { PHONE, figures, inLocale, resultLines } from '../support/browser.mjs';
+import { PHONE, figures, inLocale, launch, openPage, resultLines } from '../support/browser.mjs';
 import { paths, startSite } from '../support/site.mjs';
 
 const run = promisify(execFile);
@@ -402,6 +403,18 @@ describe('the kit in Chromium alone', () => {
     await page.evaluate(() => localStorage.removeItem('quorrin-kit'));
     await page.click('#kit summary');
     await page.close();
+  });
+
+  test('in a German browser a number field takes the decimal comma, as the aperture field does', async () => {
+    const browser = await launch({ lang: 'de-DE' });
+    try {
+      const kit = driven(await openPage(browser, served.site.url));
+      await openKit(kit);
+      await addEntry(kit, 'barlows', { name: 'Reducer', factor: '0,63' });
+      assert.deepEqual((await stored(kit)).barlows, [{ name: 'Reducer', factor: 0.63 }]);
+    } finally {
+      await browser.close();
+    }
   });
 
   test('where nothing can be kept, the kit works for the visit and the page says it will not be kept', async () => {
