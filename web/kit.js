@@ -210,7 +210,8 @@
   }
 
   function showTables(ready) {
-    const rows = ready ? combinations(module, JSON.stringify(kit), telescopeChoice.value).rows ?? [] : [];
+    const { rows = [], refusal } = ready ? combinations(module, JSON.stringify(kit), telescopeChoice.value) : {};
+    if (refusal !== undefined) say(note, refusal); // a kit that calc/ took once: not expected
     const optic = opticChoice.value === '' ? null : opticChoice.value;
     const chosen = rows.filter((row) => row.optic === optic);
     const eyepieces = chosen.filter((row) => 'eyepiece' in row);
