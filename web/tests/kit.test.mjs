@@ -7,9 +7,9 @@
 // their fields, a hostile name shown as text, export then import in a new
 // profile, a refused file that leaves the kit, and an offline reload that
 // still shows it. Then, in Chromium alone: axe with the section open by day
-// and by night, no sideways scroll on a 360 px phone, no kit.js while the
-// section is closed, the decimal comma of a German browser, and a browser
-// that keeps nothing.
+// and by night (and at night red only), no sideways scroll on a 360 px
+// phone, no kit.js while the section is closed, the decimal comma of a
+// German browser, and a browser that keeps nothing.
 // QUORRIN_ENGINES=chromium,webkit picks engines.
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
@@ -18,6 +18,7 @@ import { promisify } from 'node:util';
 import { ENGINES, launchEngine } from './engines.mjs';
 import { axeViolations } from './axe.mjs';
 import { servedInChromium } from './fixture.mjs';
+import { NIGHT_LIMIT, brightestGreenOrBlue } from './png.mjs';
 import { PHONE, figures, inLocale, launch, openPage, resultLines } from '../support/browser.mjs';
 import { paths, startSite } from '../support/site.mjs';
 
@@ -379,9 +380,19 @@ describe('the kit in Chromium alone', () => {
       const page = await phonePage({ bypassPolicy: true });
       const kit = await withKit(page);
       if (night) await page.click('#night');
+      // At night, no pixel of the section has green or blue above 0x20 either.
+      const redOnly = async (state) => {
+        if (!night) return;
+        const shot = Buffer.from(await page.screenshot({ type: 'png' }));
+        assert.ok(brightestGreenOrBlue(shot) <= NIGHT_LIMIT, `${state}: green or blue above 0x20`);
+      };
       assert.deepEqual(await axeViolations(page), [], `${mode} mode, the tables shown`);
+      await page.$eval('#kit', (section) => section.scrollIntoView());
+      await page.hover('#kit-eyepieces tbody tr td');
+      await redOnly('the tables, a row hovered');
       await addEntry(kit, 'eyepieces', { name: '', focal_length_mm: '0', apparent_field_deg: '52' });
       assert.deepEqual(await axeViolations(page), [], `${mode} mode, a bad entry named`);
+      await redOnly('a bad entry named, its field focused');
       if (night) await page.click('#night');
       await page.click('#kit summary');
       await page.close();
