@@ -13,7 +13,7 @@
   const COLOURS = { day: '#f0f0f0', night: '#000000' };
 
   // Storage may be switched off: then nothing is remembered (day mode, the
-  // section closed), and the page works as ever.
+  // sections closed), and the page works as ever.
   function remembered(key) {
     try {
       return localStorage.getItem(key) === '1';
