@@ -24,7 +24,7 @@ mkdir -p "$out"
 cp build/web-work/web/quorrin.js build/web-work/web/quorrin.wasm "$out/"
 # The style sheet and the theme script go into index.html itself (see the script).
 node web/inline-head.mjs web "$out"
-cp web/app.js web/manifest.webmanifest "$out/"
+cp web/app.js web/kit.js web/manifest.webmanifest "$out/"
 cp data/icons/hicolor/scalable/apps/org.example.Quorrin.svg "$out/icon.svg"
 for size in 192 512; do
     rsvg-convert -w "$size" -h "$size" data/icons/hicolor/scalable/apps/org.example.Quorrin.svg \

@@ -191,6 +191,24 @@
   });
   showNightState();
 
+  // The section 我的器材 has a script of its own, kit.js, fetched when the
+  // section is first open, so that a closed section costs the page nothing.
+  // It computes through this page's module and compute button.
+  const KIT_NOT_LOADED = '器材部分未能载入。请检查网络后重新载入本页。';
+  const kit = document.getElementById('kit');
+  window.quorrinPage = { core, decimalSeparator, withText };
+  function loadKit() {
+    if (!kit.open || document.querySelector('script[src="kit.js"]')) return;
+    const script = document.createElement('script');
+    script.src = 'kit.js';
+    script.addEventListener('error', () => {
+      document.getElementById('kit-loading').textContent = KIT_NOT_LOADED;
+    });
+    document.head.append(script);
+  }
+  kit.addEventListener('toggle', loadKit);
+  loadKit();
+
   if ('serviceWorker' in navigator) {
     window.addEventListener('load', () => {
       navigator.serviceWorker.register('sw.js').catch(() => {

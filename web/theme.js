@@ -3,17 +3,17 @@
 
 // What the page remembers on the device, applied before the first paint: the
 // colour mode at once, from <head>, before the body exists, so a night-mode
-// page never flashes white; and whether the section of more figures (#more)
-// was left open, as soon as the body is parsed, so that it does not open
-// under the user's eyes.
+// page never flashes white; and whether the sections of more figures (#more)
+// and of the observer's kit (#kit) were left open, as soon as the body is
+// parsed, so that they do not open under the user's eyes.
 'use strict';
 (() => {
   const KEY = 'quorrin-night';
-  const MORE_KEY = 'quorrin-more';
+  const SECTION_KEYS = { more: 'quorrin-more', kit: 'quorrin-kit-open' };
   const COLOURS = { day: '#f0f0f0', night: '#000000' };
 
   // Storage may be switched off: then nothing is remembered (day mode, the
-  // section closed), and the page works as ever.
+  // sections closed), and the page works as ever.
   function remembered(key) {
     try {
       return localStorage.getItem(key) === '1';
@@ -48,10 +48,12 @@
   // The document turns interactive in the task that ends its parsing, before
   // the deferred scripts, which wait for the network, have run.
   document.addEventListener('readystatechange', () => {
-    const more = document.getElementById('more');
-    if (!more) return;
-    more.open = remembered(MORE_KEY);
-    more.addEventListener('toggle', () => remember(MORE_KEY, more.open));
+    for (const [id, key] of Object.entries(SECTION_KEYS)) {
+      const section = document.getElementById(id);
+      if (!section) continue;
+      section.open = remembered(key);
+      section.addEventListener('toggle', () => remember(key, section.open));
+    }
   }, { once: true });
   window.quorrinTheme = { isNight: () => document.documentElement.classList.contains('night'), choose };
 })();

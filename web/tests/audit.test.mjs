@@ -6,23 +6,11 @@
 // section of more figures open and with the failure dialog open; Lighthouse scores accessibility, best practices
 // and SEO at 1. Lighthouse's performance score is a row of bench/run.
 import assert from 'node:assert/strict';
-import { createRequire } from 'node:module';
 import { describe, test } from 'node:test';
 import { PHONE, dialogOpen, inLocale, press } from '../support/browser.mjs';
 import { audit } from '../support/lighthouse.mjs';
+import { axeViolations } from './axe.mjs';
 import { servedInChromium } from './fixture.mjs';
-
-const AXE = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
-const AXE_TAGS = ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'best-practice'];
-
-// axe's violations as one line each: rule, element, and axe's reason.
-async function axeViolations(page) {
-  await page.addScriptTag({ path: AXE });
-  const violations = await page.evaluate((tags) => window.axe.run(document, { runOnly: { type: 'tag', values: tags } })
-    .then((results) => results.violations), AXE_TAGS);
-  return violations.flatMap((violation) => violation.nodes.map((node) =>
-    `${violation.id} at ${node.target.join(' ')}: ${node.failureSummary.replace(/\s+/g, ' ')}`));
-}
 
 describe('audit', () => {
   const served = servedInChromium();

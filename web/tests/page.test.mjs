@@ -172,7 +172,7 @@ describe('the page', () => {
     assert.equal(await page.evaluate(() => document.activeElement.id), 'aperture');
   });
 
-  test('Tab goes through the inputs, button, five results, the section, night mode and the link', async () => {
+  test('Tab goes through the inputs, button, five results, the two sections, night mode and the link', async () => {
     const order = async (count) => {
       await page.focus('#aperture');
       const ids = [await page.evaluate(() => document.activeElement.id)];
@@ -183,10 +183,11 @@ describe('the page', () => {
       return ids;
     };
     const lines = ['line1', 'line2', 'line3', 'line4', 'line5'];
-    assert.deepEqual(await order(10), ['aperture', 'magnification', 'compute', ...lines, 'SUMMARY', 'night', 'A']);
-    await page.click('#more summary');
-    assert.deepEqual(await order(11), ['aperture', 'magnification', 'compute', ...lines, 'SUMMARY', 'field', 'night',
+    assert.deepEqual(await order(11), ['aperture', 'magnification', 'compute', ...lines, 'SUMMARY', 'SUMMARY', 'night',
       'A']);
+    await page.click('#more summary');
+    assert.deepEqual(await order(12), ['aperture', 'magnification', 'compute', ...lines, 'SUMMARY', 'field', 'SUMMARY',
+      'night', 'A']);
     await page.click('#more summary');
   });
 
