@@ -9,7 +9,7 @@ import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
 import { describe, test } from 'node:test';
 import { PHONE, dialogOpen, inLocale, press } from '../support/browser.mjs';
-import { audit } from '../support/lighthouse.mjs';
+import { audit } from '../support/run-lighthouse.mjs';
 import { servedInChromium } from './fixture.mjs';
 
 const AXE = createRequire(import.meta.url).resolve('axe-core/axe.min.js');

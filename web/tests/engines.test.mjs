@@ -16,16 +16,14 @@ import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { promisify } from 'node:util';
 import { ENGINES, launchEngine } from './engines.mjs';
-import { NIGHT_LIMIT, brightestGreenOrBlue } from './png.mjs';
+import { NIGHT_LIMIT, brightestGreenAndBlue } from './png.mjs';
 import { dialogOpen, figures, press, resultLines } from '../support/browser.mjs';
 import { paths, startSite } from '../support/site.mjs';
+import { LINES_100_41, table } from './shared-table.mjs';
 
 const run = promisify(execFile);
-const table = JSON.parse(await readFile(new URL('./shared-table.json', import.meta.url), 'utf8'));
 const engines = process.env.QUORRIN_ENGINES?.split(',') ?? ENGINES;
 
-// 100 mm at 41x: the shared table's row "typical".
-const LINES_100_41 = table.find((row) => row.name === 'typical').expected;
 const LINE_COUNT = 5;
 const UNTOUCHED = '\u2400';
 
@@ -77,16 +75,6 @@ function status(page) {
     const line = document.getElementById('status');
     return line.hidden ? '' : line.textContent;
   });
-}
-
-// The brightest green and blue of any pixel of the page as it shows now,
-// once what changed has been painted (WebKit's screenshots lag behind).
-async function brightestGreenAndBlue(page) {
-  await page.evaluate(() => new Promise((done) => {
-    setTimeout(done, 500);
-    requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(done, 100)));
-  }));
-  return brightestGreenOrBlue(await page.screenshot());
 }
 
 // Copies of the site with one fault planted, each served on its own origin.
@@ -156,13 +144,9 @@ for (const { engine: name, lang, full } of RUNS) {
     test('the page and quorrin-calc agree on the shared table', async () => {
       assert.equal(await page.evaluate(() => navigator.language), lang === 'C.UTF-8' ? 'C' : lang);
       assert.equal(await page.evaluate(() => document.getElementById('more').open), true);
-      await compare(rows.filter((r) => !r.todo));
+      await compare(rows);
       assert.equal(await status(page), '');
     });
-    // Rows with a "todo" are reported, not failed: they wait for what the note names.
-    for (const row of rows.filter((r) => r.todo)) {
-      test(`the shared table: ${row.name}`, { todo: `${row.name}: ${row.todo}` }, () => compare([row]));
-    }
 
     if (!full) return;
 
@@ -213,9 +197,9 @@ for (const { engine: name, lang, full } of RUNS) {
       let offline = false;
       try {
         const other = await engine.open(own.url);
+        // Ready once the worker has installed, and so has filled its cache.
         await other.evaluate(async () => {
           await navigator.serviceWorker.ready;
-          while ((await caches.keys()).length === 0) await new Promise((done) => setTimeout(done, 100));
         });
         await other.reload();
         assert.equal(await other.evaluate(() => navigator.serviceWorker.controller !== null), true,

@@ -8,12 +8,7 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import { DESKTOP, PHONE, openPage, press } from '../support/browser.mjs';
 import { servedInChromium } from './fixture.mjs';
-import { NIGHT_LIMIT, brightestGreenOrBlue } from './png.mjs';
-
-// The brightest green and blue of any pixel of the page as it shows now.
-async function brightestGreenAndBlue(page) {
-  return brightestGreenOrBlue(Buffer.from(await page.screenshot({ type: 'png' })));
-}
+import { NIGHT_LIMIT, brightestGreenAndBlue } from './png.mjs';
 
 describe('night mode', () => {
   const served = servedInChromium();

@@ -6,15 +6,11 @@
 // names, the input limit, the layout on a phone and a desktop, the credit
 // line, the link, and what the page asks of the network.
 import assert from 'node:assert/strict';
-import { readFile } from 'node:fs/promises';
 import { before, describe, test } from 'node:test';
 import { DESKTOP, PHONE, dialogOpen, figures, openPage, press, resultLines, typeInto } from '../support/browser.mjs';
 import { servedInChromium } from './fixture.mjs';
+import { LINES_100_41 } from './shared-table.mjs';
 
-// 100 mm at 41x: the shared table's row "typical".
-const LINES_100_41 = JSON.parse(await readFile(new URL('./shared-table.json', import.meta.url), 'utf8')).find(
-  (row) => row.name === 'typical',
-).expected;
 // And its four figures with a 52° eyepiece (quorrin-calc --field 52 100 41).
 const FIGURES_100_41_52 = [
   '出瞳直径=2.4390243902439 毫米',
