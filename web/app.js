@@ -51,6 +51,7 @@
   const more = document.getElementById('more');
   const figures = Array.from({ length: FIGURE_COUNT }, (_, i) => document.getElementById(`figure${i + 1}`));
   const dialog = document.getElementById('failure');
+  const spoken = document.getElementById('spoken');
   const nightToggle = document.getElementById('night');
 
   // Each line is written into its field the moment calc/ hands it over.
@@ -164,6 +165,18 @@
       }));
     figuresFailed = failedIn === 'figures' && !more.open;
     if (failedIn && !figuresFailed) showFailure();
+    speakResults(!failedIn || figuresFailed);
+  }
+
+  // After each press, screen readers read the lines out (and the figures
+  // when their section is open), politely, from the live region #spoken; a
+  // failure is read out by its dialog instead, and the region is emptied so
+  // that it repeats no older press. A new text node each time, so that the
+  // same results are read again at the next press.
+  function speakResults(computed) {
+    const fields = computed ? [...results.map((field) => field.value),
+      ...(more.open ? figures.map((figure) => figure.textContent) : [])] : [];
+    spoken.replaceChildren(document.createTextNode(fields.filter((text) => text !== '').join('\n')));
   }
 
   // The button, and Enter in an input, submit the form.

@@ -19,6 +19,27 @@ const FIGURES_100_41_52 = [
   '真视场=1.26829268292683 度',
 ];
 
+// What a screen reader is told of the page, from Chromium's accessibility
+// tree: each live region shown (its role, its politeness and its text), and
+// the open dialog (its name and description).
+async function announced(page) {
+  const session = await page.createCDPSession();
+  const { nodes } = await session.send('Accessibility.getFullAXTree');
+  await session.detach();
+  const byId = new Map(nodes.map((node) => [node.nodeId, node]));
+  const property = (node, name) => node.properties?.find((p) => p.name === name)?.value.value;
+  const text = (node) => (node.role?.value === 'StaticText' ? node.name.value
+    : (node.childIds ?? []).map((id) => byId.get(id)).filter(Boolean).map(text).join(''));
+  const shown = nodes.filter((node) => !node.ignored);
+  const dialog = shown.find((node) => node.role.value === 'dialog');
+  return {
+    regions: shown.filter((node) => ['status', 'alert'].includes(node.role.value))
+      .filter((node) => property(node, 'live') !== undefined)
+      .map((node) => ({ role: node.role.value, live: property(node, 'live'), text: text(node) })),
+    dialog: dialog ? `${dialog.name.value}: ${dialog.description?.value}` : null,
+  };
+}
+
 function sectionOpen(page) {
   return page.$eval('#more', (more) => more.open);
 }
@@ -43,6 +64,21 @@ describe('the page', () => {
     await press(page, '100', '41');
     assert.deepEqual(await resultLines(page), LINES_100_41);
     assert.equal(await dialogOpen(page), false);
+  });
+
+  test('a press is read out politely; a failure by its dialog alone', async () => {
+    const spoken = (text) => ({ regions: [{ role: 'status', live: 'polite', text }], dialog: null });
+    await press(page, '100', '41');
+    assert.deepEqual(await announced(page), spoken(LINES_100_41.join('\n')));
+    await press(page, '100', 'abc');
+    assert.deepEqual(await announced(page), { regions: [], dialog: 'Err: 请输入正确的数据!' },
+      'no older press is read out with the dialog');
+    await page.click('#failure-ok');
+    await page.click('#more summary');
+    await press(page, '100', '41', '52');
+    assert.deepEqual(await announced(page), spoken([...LINES_100_41, ...FIGURES_100_41_52].join('\n')),
+      'with the section open, its figures too');
+    await page.click('#more summary');
   });
 
   test('on a failure keeps the lines before it and the later fields, and shows the dialog', async () => {
