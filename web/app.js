@@ -139,6 +139,7 @@
       showFailure();
     }
   });
+  // Resolves to whether the lines were computed (the dialog not shown).
   let loaded = false;
   async function compute() {
     if (!loaded && !cannotStart) say(STARTING);
@@ -146,7 +147,7 @@
     loaded = true;
     if (!module) {
       say(cannotStart);
-      return;
+      return false;
     }
     if (!status.hidden) say('');
     const separator = decimalSeparator();
@@ -165,14 +166,15 @@
       }));
     figuresFailed = failedIn === 'figures' && !more.open;
     if (failedIn && !figuresFailed) showFailure();
-    speakResults(!failedIn || figuresFailed);
+    return !failedIn || figuresFailed;
   }
 
   // After each press, screen readers read the lines out (and the figures
   // when their section is open), politely, from the live region #spoken; a
-  // failure is read out by its dialog instead, and the region is emptied so
-  // that it repeats no older press. A new text node each time, so that the
-  // same results are read again at the next press.
+  // failure is read out by its dialog, and a page that cannot compute says
+  // so in the status line, and the region is emptied so that it repeats no
+  // older press. A new text node each time, so that the same results are
+  // read again at the next press: every press ends there.
   function speakResults(computed) {
     const fields = computed ? [...results.map((field) => field.value),
       ...(more.open ? figures.map((figure) => figure.textContent) : [])] : [];
@@ -182,7 +184,10 @@
   // The button, and Enter in an input, submit the form.
   form.addEventListener('submit', (event) => {
     event.preventDefault();
-    compute().catch(fault);
+    compute().then(speakResults, (error) => {
+      fault(error);
+      speakResults(false);
+    });
   });
 
   // Typing stops at the limit (maxlength); a paste that would go past it is

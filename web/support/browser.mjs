@@ -87,19 +87,19 @@ export function dialogOpen(page) {
 }
 
 // Presses the compute button with the inputs as they are and waits until the
-// press has run: the dialog is open, or the lines are written, or the status
-// line says why nothing could be computed.
+// press has run: every press ends by renewing the live region #spoken, after
+// the lines, the dialog or the status line.
 async function submit(page) {
   await page.evaluate(() => {
     window.quorrinPressDone = new Promise((done) => {
-      document.getElementById('inputs').addEventListener('submit', () => setTimeout(done, 0), { once: true });
+      new MutationObserver((changes, observer) => {
+        observer.disconnect();
+        done();
+      }).observe(document.getElementById('spoken'), { childList: true });
     });
   });
   await page.click('#compute');
-  await page.evaluate(async () => {
-    await window.quorrinPressDone;
-    await new Promise((done) => setTimeout(done, 0));
-  });
+  await page.evaluate(() => window.quorrinPressDone);
 }
 
 // Types the inputs and presses the compute button (see submit()). The

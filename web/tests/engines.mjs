@@ -148,13 +148,20 @@ async function webkit({ lang }) {
       if (!response.ok) throw new Error(`WebDriver ${method} ${path}: ${value.error}: ${value.message}`);
       return value;
     };
-    for (let attempt = 0; ; attempt += 1) {
+    // The driver answers once it listens; it is asked again until then, for
+    // as long as it runs.
+    let driverExit = null;
+    driver.on('exit', (code, signal) => {
+      driverExit = `WebKitWebDriver exited (${signal ?? code}) before it answered`;
+    });
+    for (;;) {
       try {
         if ((await call('GET', '/status')).ready) break;
       } catch (error) {
-        if (attempt > 100) throw error;
+        if (driverExit) throw new Error(driverExit, { cause: error });
       }
-      await new Promise((done) => setTimeout(done, 100));
+      if (driverExit) throw new Error(driverExit);
+      await new Promise((done) => setTimeout(done, 100)); // between two questions, not a limit
     }
     const { sessionId } = await call('POST', '/session', {
       capabilities: {

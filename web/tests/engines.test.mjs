@@ -250,10 +250,16 @@ for (const { engine: name, lang, full } of RUNS) {
             }
             const said = await other.evaluate(async () => {
               const line = document.getElementById('status');
-              for (let waited = 0; line.hidden && waited < 10000; waited += 50) {
-                await new Promise((done) => setTimeout(done, 50));
+              if (line.hidden) {
+                await new Promise((done) => {
+                  new MutationObserver((changes, observer) => {
+                    if (line.hidden) return;
+                    observer.disconnect();
+                    done();
+                  }).observe(line, { attributes: true, attributeFilter: ['hidden'] });
+                });
               }
-              return line.hidden ? '' : line.textContent;
+              return line.textContent;
             });
             assert.match(said, /^计算器无法启动: .*请/, 'shown at once');
             await other.evaluate(() => {

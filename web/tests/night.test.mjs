@@ -10,6 +10,17 @@ import { DESKTOP, PHONE, openPage, press } from '../support/browser.mjs';
 import { servedInChromium } from './fixture.mjs';
 import { NIGHT_LIMIT, brightestGreenAndBlue } from './png.mjs';
 
+// Waits until the moving copy of the name has taken its next step.
+function creditStep(page) {
+  return page.evaluate(() => new Promise((done) => {
+    const copy = document.getAnimations().find((animation) => animation.animationName === 'credit-step');
+    const step = () => Math.floor(copy.currentTime / (copy.effect.getComputedTiming().duration / 8));
+    const first = step();
+    const frame = () => (step() !== first ? done() : requestAnimationFrame(frame));
+    requestAnimationFrame(frame);
+  }));
+}
+
 describe('night mode', () => {
   const served = servedInChromium();
 
@@ -67,11 +78,10 @@ describe('night mode', () => {
       };
       for (const [state, reach] of Object.entries(states)) {
         await reach();
-        // Twice: the caret blinks and the credit copy moves.
-        for (let shot = 0; shot < 2; shot += 1) {
-          assert.ok(await brightestGreenAndBlue(page) <= NIGHT_LIMIT, `${state}: green or blue above 0x20`);
-          await new Promise((done) => setTimeout(done, 270));
-        }
+        // Twice, the credit copy a step further the second time.
+        assert.ok(await brightestGreenAndBlue(page) <= NIGHT_LIMIT, `${state}: green or blue above 0x20`);
+        await creditStep(page);
+        assert.ok(await brightestGreenAndBlue(page) <= NIGHT_LIMIT, `${state}, a step on: green or blue above 0x20`);
       }
       await page.keyboard.press('Escape');
       await page.close();

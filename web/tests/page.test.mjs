@@ -156,7 +156,7 @@ describe('the page', () => {
     assert.equal(await dialogOpen(page), false, 'the five lines answer as the window does');
     await page.click('#more summary');
     // The section's toggle event, which shows the failure, comes as a task of its own.
-    await page.waitForFunction(() => document.getElementById('failure').open, { timeout: 5000 }).catch(() => {});
+    await page.waitForFunction(() => document.getElementById('failure').open);
     assert.equal(await dialogOpen(page), true, 'opening the section shows the failure');
     const first200 = ['出瞳直径=4.8780487804878 毫米', '每毫米口径放大倍率=0.205 倍', '集光力（相对7毫米瞳孔）=816.326530612245 倍'];
     assert.deepEqual(await figures(page), [...first200, FIGURES_100_41_52[3]]);
@@ -173,8 +173,8 @@ describe('the page', () => {
     await page.focus('#field');
     await page.keyboard.press('Enter');
     // The first figure is the one that changes (the fourth already shows 52°'s).
-    await page.waitForFunction((figure) => document.getElementById('figure1').textContent === figure,
-      { timeout: 5000 }, FIGURES_100_41_52[0]).catch(() => {});
+    await page.waitForFunction((figure) => document.getElementById('figure1').textContent === figure, {},
+      FIGURES_100_41_52[0]);
     assert.deepEqual(await figures(page), FIGURES_100_41_52);
     await page.click('#more summary');
   });
