@@ -54,6 +54,14 @@
   const spoken = document.getElementById('spoken');
   const nightToggle = document.getElementById('night');
 
+  // A result field as tall as its text, which wraps at the field's width;
+  // again whenever the width may have changed.
+  function fitHeight(field) {
+    field.style.height = 'auto';
+    field.style.height = `${field.scrollHeight + field.offsetHeight - field.clientHeight}px`;
+  }
+  window.addEventListener('resize', () => results.forEach(fitHeight));
+
   // Each line is written into its field the moment calc/ hands it over.
   // Resolves to the module, or to null once the page has said why it cannot
   // start.
@@ -66,6 +74,7 @@
       return createQuorrin({
         onResultLine(index, text) {
           results[index].value = text;
+          fitHeight(results[index]);
         },
         onObservingFigure(index, text) {
           figures[index].textContent = text;

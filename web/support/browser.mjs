@@ -75,7 +75,7 @@ export async function typeInto(page, selector, text) {
 // What follows takes a puppeteer page or a page of web/tests/engines.mjs's
 // drivers: both have evaluate(), click() and type().
 export function resultLines(page) {
-  return page.evaluate(() => Array.from(document.querySelectorAll('.results input'), (input) => input.value));
+  return page.evaluate(() => Array.from(document.querySelectorAll('.results textarea'), (input) => input.value));
 }
 
 export function figures(page) {

@@ -55,8 +55,8 @@ async function desktopOutput({ aperture, magnification, field }, lang) {
 // output; quorrin-calc prints none.
 async function pageOutput(page, { aperture, magnification, field }) {
   await page.evaluate((mark) => {
-    document.querySelectorAll('.results input').forEach((input) => {
-      input.value = mark;
+    document.querySelectorAll('.results textarea').forEach((field) => {
+      field.value = mark;
     });
     document.querySelectorAll('.figure').forEach((output) => {
       output.textContent = mark;

@@ -181,8 +181,8 @@ describe('the page', () => {
 
   test('Enter in either input computes, and the focus stays there', async () => {
     for (const input of ['#aperture', '#magnification']) {
-      await page.$$eval('.results input', (inputs) => inputs.forEach((i) => {
-        i.value = '';
+      await page.$$eval('.results textarea', (fields) => fields.forEach((field) => {
+        field.value = '';
       }));
       await typeInto(page, '#aperture', '100');
       await typeInto(page, '#magnification', '41');
@@ -227,7 +227,7 @@ describe('the page', () => {
       more.open = true; // a closed section's contents are not in the tree
     });
     const names = await page.evaluate(async () => Array.from(
-      document.querySelectorAll('input, button:not(#failure-ok), a'), (e) => e.id || e.tagName));
+      document.querySelectorAll('input, textarea, button:not(#failure-ok), a'), (e) => e.id || e.tagName));
     const snapshot = await page.accessibility.snapshot({ interestingOnly: true });
     const flat = [];
     const walk = (node) => {
@@ -247,7 +247,7 @@ describe('the page', () => {
       assert.ok(byName.includes(expected), `${expected} among ${byName.join(', ')}`);
     }
     assert.equal(names.length, 11);
-    const readOnly = await page.$$eval('.results input', (inputs) => inputs.every((i) => i.readOnly));
+    const readOnly = await page.$$eval('.results textarea', (fields) => fields.every((field) => field.readOnly));
     assert.ok(readOnly);
     await page.$eval('#more', (more) => {
       more.open = false;
@@ -273,7 +273,7 @@ describe('the page', () => {
   });
 
   test('inputs ask phones for the decimal keypad and use 16 px text', async () => {
-    const inputs = await page.$$eval('input', (all) => all.map((i) => ({
+    const inputs = await page.$$eval('input, textarea', (all) => all.map((i) => ({
       mode: i.readOnly ? 'decimal' : i.inputMode,
       size: parseFloat(getComputedStyle(i).fontSize),
     })));
@@ -291,7 +291,8 @@ describe('the page', () => {
       const measure = () => other.evaluate(() => ({
         height: document.documentElement.scrollHeight,
         width: document.documentElement.scrollWidth,
-        lines: Array.from(document.querySelectorAll('.results input'), (i) => i.scrollWidth <= i.clientWidth),
+        lines: Array.from(document.querySelectorAll('.results textarea'),
+          (l) => l.scrollWidth <= l.clientWidth && l.scrollHeight <= l.clientHeight),
         figures: Array.from(document.querySelectorAll('.figure'), (o) => o.scrollWidth <= o.clientWidth),
       }));
       await other.$eval('#more', (more) => {
@@ -310,6 +311,44 @@ describe('the page', () => {
       assert.ok(open.width <= viewport.width, `open: width ${open.width}`);
       assert.deepEqual(open.lines, [true, true, true, true, true], 'open: every line shows whole');
       assert.deepEqual(open.figures, [true, true, true, true], 'open: every figure shows whole');
+      await other.close();
+    });
+  }
+
+  // Narrower screens: each line whole, wrapped where it must be, the page
+  // never wider than the screen, and the dialog within it.
+  const narrow = [
+    { name: 'a 320 px phone', viewport: { ...PHONE, width: 320, height: 568 }, aperture: '100', magnification: '41' },
+    { name: 'a 360 px phone, a large result', viewport: PHONE, aperture: '1269.302', magnification: '0.001' },
+    { name: 'a 360 px phone at 200 % zoom', viewport: { ...PHONE, width: 180, height: 370, deviceScaleFactor: 2 },
+      aperture: '1269.302', magnification: '0.001' },
+  ];
+  for (const { name, viewport, aperture, magnification } of narrow) {
+    test(`on ${name}, no line is cut and nothing scrolls sideways`, async () => {
+      const other = await openPage(served.browser, served.site.url, viewport);
+      const measure = () => other.evaluate(() => ({
+        width: document.documentElement.scrollWidth,
+        cut: Array.from(document.querySelectorAll('.results textarea, .figure'), (l) => l)
+          .filter((l) => l.scrollWidth > l.clientWidth || l.scrollHeight > l.clientHeight).map((l) => l.id),
+      }));
+      await other.$eval('#more', (more) => {
+        more.open = true;
+      });
+      await press(other, aperture, magnification, '52');
+      assert.equal((await resultLines(other)).filter(Boolean).length, 5);
+      assert.deepEqual(await measure(), { width: viewport.width, cut: [] });
+      // The lines wrap again when the screen turns.
+      await other.setViewport({ ...viewport, width: viewport.height, height: viewport.width });
+      await other.setViewport(viewport);
+      assert.deepEqual(await measure(), { width: viewport.width, cut: [] }, 'after a turn and back');
+
+      await press(other, aperture, 'abc');
+      const dialog = await other.$eval('#failure', (d) => {
+        const box = d.getBoundingClientRect();
+        return { open: d.open, left: box.left >= 0, right: box.right <= innerWidth };
+      });
+      assert.deepEqual(dialog, { open: true, left: true, right: true });
+      assert.equal((await measure()).width, viewport.width, 'with the dialog open');
       await other.close();
     });
   }
