@@ -9,7 +9,12 @@
 (() => {
   const status = document.getElementById('status');
   const STARTING = '正在载入计算程序…';
-  const NO_WEBASSEMBLY = '计算器无法启动: 此浏览器不能运行 WebAssembly (或已将其关闭)。请换用新版的 Chrome、Firefox 或 Safari。';
+  // Why the calculator cannot start, each with what the user can do about it.
+  const NO_WEBASSEMBLY = '计算器无法启动: 此浏览器不能运行 WebAssembly。请换用新版的 Chrome、Firefox 或 Safari。';
+  const WEBASSEMBLY_OFF = '计算器无法启动: 此浏览器关闭了 WebAssembly (例如关闭了 JavaScript 的即时编译, 或开启了加强的安全模式)。'
+    + '请在浏览器的设置中为本站打开它, 然后重新载入本页。';
+  const NOT_COMPILED = '计算器无法启动: 此浏览器未能编译计算程序 (它的 WebAssembly 编译器可能被关闭了)。'
+    + '请在浏览器的设置中打开 WebAssembly 或 JavaScript 的即时编译, 然后重新载入本页。';
   const NOT_LOADED = '计算器无法启动: 计算程序未能载入, 或被浏览器阻止。请检查网络后重新载入本页; 仍不行时请换用新版浏览器。';
   const PAGE_FAULT = '计算器出错, 这次未能计算。请重新载入本页; 仍不行时请换用新版浏览器。';
 
@@ -67,7 +72,9 @@
   // start.
   function loadCore() {
     if (typeof WebAssembly !== 'object') {
-      failToStart(NO_WEBASSEMBLY, new Error('no WebAssembly'));
+      // A browser younger than WebAssembly that lacks it has it switched off.
+      const young = typeof structuredClone === 'function';
+      failToStart(young ? WEBASSEMBLY_OFF : NO_WEBASSEMBLY, new Error('no WebAssembly'));
       return Promise.resolve(null);
     }
     try {
@@ -81,8 +88,10 @@
         },
         // Said by the page instead, in words a user can act on.
         printErr() {},
-      }).catch((error) => {
-        failToStart(NOT_LOADED, error);
+      }).catch(async (error) => {
+        // A browser that compiles not even the smallest module could not
+        // compile ours; otherwise ours did not arrive whole.
+        failToStart(await compilesWebAssembly() ? NOT_LOADED : NOT_COMPILED, error);
         return null;
       });
     } catch (error) {
@@ -92,6 +101,15 @@
     }
   }
   const core = loadCore();
+
+  async function compilesWebAssembly() {
+    try {
+      await WebAssembly.compile(new Uint8Array([0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00]));
+      return true;
+    } catch {
+      return false;
+    }
+  }
 
   // The locale's decimal separator, which the inputs accept besides ".";
   // "." when the browser's language is no valid tag (WebKit says "C" under

@@ -13,8 +13,9 @@ export const PHONE = { width: 360, height: 740, deviceScaleFactor: 1, isMobile: 
 export const DESKTOP = { width: 1280, height: 800, deviceScaleFactor: 1 };
 
 // Chromium is started in `lang`, and every page of it is put in that locale
-// (headless Chromium ignores --lang for navigator.language and Intl).
-export async function launch({ lang = 'zh-CN' } = {}) {
+// (headless Chromium ignores --lang for navigator.language and Intl); `args`
+// are further command-line switches.
+export async function launch({ lang = 'zh-CN', args = [] } = {}) {
   const profile = await mkdtemp(join(tmpdir(), 'quorrin-chromium-'));
   const browser = await puppeteer.launch({
     executablePath: CHROMIUM,
@@ -34,6 +35,7 @@ export async function launch({ lang = 'zh-CN' } = {}) {
       // before the first paint than the page itself.
       '--disable-features=WebUIOmniboxPopup,WebUIOmniboxAimPopup',
       `--lang=${lang}`,
+      ...args,
     ],
     env: { ...process.env, LANG: lang === 'zh-CN' ? 'zh_CN.UTF-8' : process.env.LANG ?? 'C.UTF-8' },
   });

@@ -77,13 +77,24 @@ function status(page) {
   });
 }
 
-// Copies of the site with one fault planted, each served on its own origin.
-// A planted script runs before the page's own; no service worker is offered.
+// Copies of the site with one fault planted, each served on its own origin,
+// and what the page says then (none: it computes). A planted script runs
+// before the page's own; no service worker is offered.
+const NO_COMPILER = "for (const name of ['compile', 'compileStreaming', 'instantiate', 'instantiateStreaming']) {"
+  + " WebAssembly[name] = () => Promise.reject(new WebAssembly.CompileError('no compiler')); }";
 const PLANTED = {
-  'quorrin.wasm answered with 404': { remove: 'quorrin.wasm' },
-  'WebAssembly blocked by the security policy': { policy: (p) => p.replace(" 'wasm-unsafe-eval'", '') },
-  'no WebAssembly in the browser': { script: 'delete window.WebAssembly;' },
-  'quorrin.js answered with 404': { remove: 'quorrin.js' },
+  'quorrin.wasm answered with 404': { remove: 'quorrin.wasm', said: /计算程序未能载入.*请检查网络/ },
+  'WebAssembly blocked by the security policy': {
+    policy: (p) => p.replace(" 'wasm-unsafe-eval'", ''), said: /未能编译计算程序/,
+  },
+  'no WebAssembly in a new browser (switched off)': {
+    script: 'delete window.WebAssembly;', said: /关闭了 WebAssembly.*请在浏览器的设置中为本站打开它/,
+  },
+  'no WebAssembly in an old browser': {
+    script: 'delete window.WebAssembly; delete window.structuredClone;', said: /不能运行 WebAssembly。请换用新版/,
+  },
+  'no WebAssembly compiler': { script: NO_COMPILER, said: /未能编译计算程序.*请在浏览器的设置中打开 WebAssembly/ },
+  'quorrin.js answered with 404': { remove: 'quorrin.js', said: /计算程序未能载入.*请检查网络/ },
   'a language that is no valid tag': {
     script: "Object.defineProperty(Navigator.prototype, 'language', { get: () => 'C', configurable: true });",
   },
@@ -262,6 +273,7 @@ for (const { engine: name, lang, full } of RUNS) {
               return line.textContent;
             });
             assert.match(said, /^计算器无法启动: .*请/, 'shown at once');
+            assert.match(said, plant.said);
             await other.evaluate(() => {
               document.getElementById('status').hidden = true;
             });

@@ -118,4 +118,29 @@ describe('night mode', () => {
     assert.ok(await brightestGreenAndBlue(page) > NIGHT_LIMIT, 'the day page is measured as bright');
     await page.close();
   });
+
+  // Forced colours (Windows' contrast themes) replace every background, so
+  // the pressed state must show in a colour of the system's own.
+  test('its pressed state shows in forced colours', async () => {
+    const page = await openPage(served.browser, served.site.url);
+    await page.evaluate(() => localStorage.clear());
+    const session = await page.createCDPSession(); // puppeteer's own call knows no forced-colors
+    await session.send('Emulation.setEmulatedMedia', { features: [{ name: 'forced-colors', value: 'active' }] });
+    try {
+      assert.equal(await page.evaluate(() => matchMedia('(forced-colors: active)').matches), true);
+      await page.reload({ waitUntil: 'load' });
+      const shot = async () => {
+        await page.mouse.move(0, 0);
+        await page.evaluate(() => document.activeElement.blur());
+        const box = await (await page.$('#night')).boundingBox();
+        return Buffer.from(await page.screenshot({ clip: box }));
+      };
+      const off = await shot();
+      await page.click('#night');
+      assert.equal(await page.$eval('#night', (b) => b.getAttribute('aria-pressed')), 'true');
+      assert.notDeepEqual(await shot(), off, 'pressed looks unlike not pressed');
+    } finally {
+      await page.close();
+    }
+  });
 });

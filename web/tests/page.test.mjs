@@ -7,7 +7,8 @@
 // line, the link, and what the page asks of the network.
 import assert from 'node:assert/strict';
 import { before, describe, test } from 'node:test';
-import { DESKTOP, PHONE, dialogOpen, figures, openPage, press, resultLines, typeInto } from '../support/browser.mjs';
+import { DESKTOP, PHONE, dialogOpen, figures, launch, openPage, press, resultLines, typeInto } from '../support/browser.mjs';
+import { startSite } from '../support/site.mjs';
 import { servedInChromium } from './fixture.mjs';
 import { LINES_100_41 } from './shared-table.mjs';
 
@@ -399,4 +400,20 @@ describe('the page', () => {
       .filter((entry) => entry.renderBlockingStatus === 'blocking').map((entry) => entry.name));
     assert.deepEqual(blocking, []);
   });
+});
+
+// A real browser whose JIT is off has no WebAssembly (what a planted fault
+// shows in every engine: engines.test.mjs), and is told so, not to upgrade.
+test('with the JavaScript JIT off, the page says that WebAssembly is switched off and how to switch it on', async () => {
+  const site = await startSite();
+  const browser = await launch({ args: ['--js-flags=--jitless'] });
+  try {
+    const page = await openPage(browser, site.url);
+    assert.equal(await page.evaluate(() => typeof WebAssembly), 'undefined');
+    assert.match(await page.$eval('#status', (line) => (line.hidden ? '' : line.textContent)),
+      /^计算器无法启动: 此浏览器关闭了 WebAssembly .*请在浏览器的设置中为本站打开它/);
+  } finally {
+    await browser.close();
+    await site.close();
+  }
 });
