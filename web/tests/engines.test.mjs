@@ -10,7 +10,7 @@
 // QUORRIN_ENGINES=chromium,webkit picks engines.
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { cp, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { access, cp, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -138,6 +138,8 @@ for (const { engine: name, lang, full } of RUNS) {
     after(async () => {
       await engine?.close();
       await site?.close();
+      // WebKit's work folder (profile, locale) is removed whole.
+      if (engine?.folder) await assert.rejects(access(engine.folder), { code: 'ENOENT' });
     });
 
     const compare = async (rows) => {
