@@ -24,8 +24,8 @@ const TYPES = {
 };
 
 // Serves `dir` on 127.0.0.1:`port` (0: any free port); resolves to the server.
-// The tests may hold a request back: `hold(path)` returns a promise to await
-// before answering it, or nothing.
+// The tests may hold a request back: `hold(path, headers)` returns a promise
+// to await before answering it, or nothing.
 export function serve(dir, port = 0, { hold } = {}) {
   const root = resolve(dir);
   const server = createServer(async (request, response) => {
@@ -36,7 +36,7 @@ export function serve(dir, port = 0, { hold } = {}) {
       return;
     }
     try {
-      await hold?.(path);
+      await hold?.(path, request.headers);
       const body = await readFile(file);
       response.writeHead(200, {
         'Content-Type': TYPES[extname(file)] ?? 'application/octet-stream',

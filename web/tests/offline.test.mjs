@@ -65,9 +65,11 @@ async function versionOf(dir) {
   return (await readFile(join(dir, 'sw.js'), 'utf8')).match(/const VERSION = '(\w+)'/)[1];
 }
 
-// A rebuild that changes the page and its script into build `build`;
-// resolves to its version.
-async function rebuild(dir, build = '2') {
+// A rebuild that changes the page and its script into build `build`, and
+// with `wasm` quorrin.wasm too (a custom section added); resolves to its
+// version.
+async function rebuild(dir, build = '2', { wasm = false } = {}) {
+  if (wasm) await appendFile(join(dir, 'quorrin.wasm'), Buffer.from([0, 6, 4, ...Buffer.from('qbld'), build.charCodeAt(0)]));
   const html = (await readFile(join(dir, 'index.html'), 'utf8')).replace(/<meta name="quorrin-build"[^>]*>\n/, '');
   await writeFile(join(dir, 'index.html'), html.replace('<title>', `<meta name="quorrin-build" content="${build}">\n<title>`));
   await appendFile(join(dir, 'app.js'), `window.quorrinBuild = '${build}';\n`);
@@ -75,16 +77,22 @@ async function rebuild(dir, build = '2') {
   return stdout.trim();
 }
 
-// Holds back each request for `path` while shut, until opened again.
-function gate(path) {
-  let release = () => {};
-  let arrive = () => {};
+// Holds back each request for `path` while shut, until opened again; with
+// `workerOnly`, only those that bypass the HTTP cache, as a worker filling
+// its cache asks (the page's own do not). arrived() resolves once one is held.
+function gate(path, { workerOnly = false } = {}) {
   let shut = false;
+  let arrive = () => {};
   let arrived = null;
+  const waiting = [];
   return {
-    hold: (requested) => (shut && requested === path ? (arrive(), new Promise((done) => {
-      release = done;
-    })) : undefined),
+    hold(requested, headers) {
+      if (!shut || requested !== path || (workerOnly && headers['cache-control'] !== 'no-cache')) return undefined;
+      arrive();
+      return new Promise((done) => {
+        waiting.push(done);
+      });
+    },
     shut() {
       shut = true;
       arrived = new Promise((done) => {
@@ -94,7 +102,7 @@ function gate(path) {
     arrived: () => arrived,
     open() {
       shut = false;
-      release();
+      waiting.splice(0).forEach((go) => go());
     },
   };
 }
@@ -202,6 +210,58 @@ for (const name of engines) {
       assert.deepEqual(held, files, 'build 2 whole in its cache');
       if (other !== page) await other.close(); // a tab in the background draws nothing, and cannot be typed into
 
+      await site.close();
+      site = null;
+      await page.reload();
+      assert.deepEqual(await shownBuild(page), { html: '2', script: '2' });
+      await press(page, '100', '41');
+      assert.deepEqual(await resultLines(page), LINES_100_41);
+    } finally {
+      wasm.open();
+      await engine.close();
+      if (site) await site.close();
+      await rm(dir, { recursive: true, force: true });
+    }
+  });
+}
+
+
+// A deploy that lands while the first visit's worker fills its cache: the
+// server answers it with the next build's quorrin.wasm. That worker keeps no
+// file of another build and fails; the next load's worker then holds the
+// new build whole, which loads and computes offline.
+for (const name of engines) {
+  test(`in ${name}: a deploy during the first install mixes no two builds in a cache`, async () => {
+    const dir = await mkdtemp(join(tmpdir(), 'quorrin-site-'));
+    const wasm = gate('/quorrin.wasm', { workerOnly: true });
+    wasm.shut();
+    let { site, version: first } = await servedCopy(dir, { hold: wasm.hold });
+    const engine = await launchEngine(name);
+    try {
+      const page = await engine.open(site.url);
+      await wasm.arrived();
+      const failed = page.evaluate(async () => {
+        const registration = await navigator.serviceWorker.getRegistration();
+        const worker = registration.installing;
+        const settled = () => ['redundant', 'activated'].includes(worker.state);
+        if (!settled()) {
+          await new Promise((done) => {
+            worker.addEventListener('statechange', () => settled() && done());
+          });
+        }
+        return worker.state;
+      });
+      const second = await rebuild(dir, '2', { wasm: true });
+      wasm.open();
+      assert.equal(await failed, 'redundant', 'the worker of build 1 gave up');
+      const firstFiles = await page.evaluate(async (cache) => (await caches.has(cache)
+        ? (await (await caches.open(cache)).keys()).map((request) => new URL(request.url).pathname) : []),
+      `quorrin-${first}`);
+      assert.ok(!firstFiles.includes('/quorrin.wasm'), 'build 1 keeps no quorrin.wasm of build 2');
+
+      await page.reload();
+      await waitForTakeOver(page);
+      assert.deepEqual(await builds(page), [second], 'only build 2 is kept');
       await site.close();
       site = null;
       await page.reload();
