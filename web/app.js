@@ -102,9 +102,11 @@
   }
   const core = loadCore();
 
+  // Compiled and instantiated both: WebKit refuses the instance, not the
+  // compiling, where the security policy forbids WebAssembly.
   async function compilesWebAssembly() {
     try {
-      await WebAssembly.compile(new Uint8Array([0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00]));
+      await WebAssembly.instantiate(new Uint8Array([0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00]));
       return true;
     } catch {
       return false;
