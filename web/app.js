@@ -168,8 +168,8 @@
       showFailure();
     }
   });
-  // Resolves to whether the lines were computed (the dialog not shown).
   let loaded = false;
+  // Resolves to whether the lines were computed (the dialog not shown).
   async function compute() {
     if (!loaded && !cannotStart) say(STARTING);
     const module = await core;
