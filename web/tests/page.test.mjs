@@ -338,10 +338,21 @@ describe('the page', () => {
       await press(other, aperture, magnification, '52');
       assert.equal((await resultLines(other)).filter(Boolean).length, 5);
       assert.deepEqual(await measure(), { width: viewport.width, cut: [] });
-      // The lines wrap again when the screen turns.
-      await other.setViewport({ ...viewport, width: viewport.height, height: viewport.width });
-      await other.setViewport(viewport);
-      assert.deepEqual(await measure(), { width: viewport.width, cut: [] }, 'after a turn and back');
+      // Computed on the screen turned, the lines wrap again once it turns
+      // back (and the page has seen it).
+      const resize = async (size) => {
+        await other.evaluate(() => {
+          window.quorrinResized = new Promise((done) => {
+            addEventListener('resize', () => done(), { once: true });
+          });
+        });
+        await other.setViewport(size);
+        await other.evaluate(() => window.quorrinResized);
+      };
+      await resize({ ...viewport, width: viewport.height, height: viewport.width });
+      await press(other, aperture, magnification, '52');
+      await resize(viewport);
+      assert.deepEqual(await measure(), { width: viewport.width, cut: [] }, 'computed turned, then turned back');
 
       await press(other, aperture, 'abc');
       const dialog = await other.$eval('#failure', (d) => {
