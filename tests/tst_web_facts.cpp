@@ -95,11 +95,11 @@ void TestWebFacts::pageHoldsTheWindowsFacts_data()
     for (const ControlId field : kResultFields) {
         const QString id = u"line%1"_s.arg(++line);
         const QString expected =
-            R"(<input id=")" + id + R"(" readonly aria-label=")" + accessibleName(field) + '"';
+            R"(<textarea id=")" + id + R"(" readonly aria-label=")" + accessibleName(field) + '"';
         QTest::addRow("result field %s", qPrintable(id)) << page << expected << true;
     }
     QTest::newRow("no result field more")
-        << page << u"<input id=\"line%1\""_s.arg(quorrin::kResultLines.size() + 1) << false;
+        << page << u"<textarea id=\"line%1\""_s.arg(quorrin::kResultLines.size() + 1) << false;
     QTest::newRow("failure title") << page
                                    << R"(<h2 id="failure-title">)" + fromCalcText(kFailureTitle) + "</h2>"_L1
                                    << true;

@@ -9,7 +9,12 @@
 (() => {
   const status = document.getElementById('status');
   const STARTING = '正在载入计算程序…';
-  const NO_WEBASSEMBLY = '计算器无法启动: 此浏览器不能运行 WebAssembly (或已将其关闭)。请换用新版的 Chrome、Firefox 或 Safari。';
+  // Why the calculator cannot start, each with what the user can do about it.
+  const NO_WEBASSEMBLY = '计算器无法启动: 此浏览器不能运行 WebAssembly。请换用新版的 Chrome、Firefox 或 Safari。';
+  const WEBASSEMBLY_OFF = '计算器无法启动: 此浏览器关闭了 WebAssembly (例如关闭了 JavaScript 的即时编译, 或开启了加强的安全模式)。'
+    + '请在浏览器的设置中为本站打开它, 然后重新载入本页。';
+  const NOT_COMPILED = '计算器无法启动: 此浏览器未能编译计算程序 (它的 WebAssembly 编译器可能被关闭了)。'
+    + '请在浏览器的设置中打开 WebAssembly 或 JavaScript 的即时编译, 然后重新载入本页。';
   const NOT_LOADED = '计算器无法启动: 计算程序未能载入, 或被浏览器阻止。请检查网络后重新载入本页; 仍不行时请换用新版浏览器。';
   const PAGE_FAULT = '计算器出错, 这次未能计算。请重新载入本页; 仍不行时请换用新版浏览器。';
 
@@ -51,28 +56,42 @@
   const more = document.getElementById('more');
   const figures = Array.from({ length: FIGURE_COUNT }, (_, i) => document.getElementById(`figure${i + 1}`));
   const dialog = document.getElementById('failure');
+  const spoken = document.getElementById('spoken');
   const nightToggle = document.getElementById('night');
+
+  // A result field as tall as its text, which wraps at the field's width;
+  // again whenever the width may have changed.
+  function fitHeight(field) {
+    field.style.height = 'auto';
+    field.style.height = `${field.scrollHeight + field.offsetHeight - field.clientHeight}px`;
+  }
+  window.addEventListener('resize', () => results.forEach(fitHeight));
 
   // Each line is written into its field the moment calc/ hands it over.
   // Resolves to the module, or to null once the page has said why it cannot
   // start.
   function loadCore() {
     if (typeof WebAssembly !== 'object') {
-      failToStart(NO_WEBASSEMBLY, new Error('no WebAssembly'));
+      // A browser younger than WebAssembly that lacks it has it switched off.
+      const young = typeof structuredClone === 'function';
+      failToStart(young ? WEBASSEMBLY_OFF : NO_WEBASSEMBLY, new Error('no WebAssembly'));
       return Promise.resolve(null);
     }
     try {
       return createQuorrin({
         onResultLine(index, text) {
           results[index].value = text;
+          fitHeight(results[index]);
         },
         onObservingFigure(index, text) {
           figures[index].textContent = text;
         },
         // Said by the page instead, in words a user can act on.
         printErr() {},
-      }).catch((error) => {
-        failToStart(NOT_LOADED, error);
+      }).catch(async (error) => {
+        // A browser that compiles not even the smallest module could not
+        // compile ours; otherwise ours did not arrive whole.
+        failToStart(await compilesWebAssembly() ? NOT_LOADED : NOT_COMPILED, error);
         return null;
       });
     } catch (error) {
@@ -82,6 +101,17 @@
     }
   }
   const core = loadCore();
+
+  // Compiled and instantiated both: WebKit refuses the instance, not the
+  // compiling, where the security policy forbids WebAssembly.
+  async function compilesWebAssembly() {
+    try {
+      await WebAssembly.instantiate(new Uint8Array([0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00]));
+      return true;
+    } catch {
+      return false;
+    }
+  }
 
   // The locale's decimal separator, which the inputs accept besides ".";
   // "." when the browser's language is no valid tag (WebKit says "C" under
@@ -139,13 +169,14 @@
     }
   });
   let loaded = false;
+  // Resolves to whether the lines were computed (the dialog not shown).
   async function compute() {
     if (!loaded && !cannotStart) say(STARTING);
     const module = await core;
     loaded = true;
     if (!module) {
       say(cannotStart);
-      return;
+      return false;
     }
     if (!status.hidden) say('');
     const separator = decimalSeparator();
@@ -164,12 +195,28 @@
       }));
     figuresFailed = failedIn === 'figures' && !more.open;
     if (failedIn && !figuresFailed) showFailure();
+    return !failedIn || figuresFailed;
+  }
+
+  // After each press, screen readers read the lines out (and the figures
+  // when their section is open), politely, from the live region #spoken; a
+  // failure is read out by its dialog, and a page that cannot compute says
+  // so in the status line, and the region is emptied so that it repeats no
+  // older press. A new text node each time, so that the same results are
+  // read again at the next press: every press ends there.
+  function speakResults(computed) {
+    const fields = computed ? [...results.map((field) => field.value),
+      ...(more.open ? figures.map((figure) => figure.textContent) : [])] : [];
+    spoken.replaceChildren(document.createTextNode(fields.filter((text) => text !== '').join('\n')));
   }
 
   // The button, and Enter in an input, submit the form.
   form.addEventListener('submit', (event) => {
     event.preventDefault();
-    compute().catch(fault);
+    compute().then(speakResults, (error) => {
+      fault(error);
+      speakResults(false);
+    });
   });
 
   // Typing stops at the limit (maxlength); a paste that would go past it is

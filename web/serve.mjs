@@ -24,7 +24,9 @@ const TYPES = {
 };
 
 // Serves `dir` on 127.0.0.1:`port` (0: any free port); resolves to the server.
-export function serve(dir, port = 0) {
+// The tests may hold a request back: `hold(path, headers)` returns a promise
+// to await before answering it, or nothing.
+export function serve(dir, port = 0, { hold } = {}) {
   const root = resolve(dir);
   const server = createServer(async (request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
@@ -34,6 +36,7 @@ export function serve(dir, port = 0) {
       return;
     }
     try {
+      await hold?.(path, request.headers);
       const body = await readFile(file);
       response.writeHead(200, {
         'Content-Type': TYPES[extname(file)] ?? 'application/octet-stream',

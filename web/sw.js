@@ -1,21 +1,29 @@
 // SPDX-FileCopyrightText: 2026 The Quorrin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The offline copy of the site. tools/build-web.sh fills in VERSION, a hash
-// of every file of the build, and FILES, the files themselves.
+// The offline copy of the site. web/stamp-sw.sh fills in VERSION, a hash of
+// every file of the build, and FILES, the files themselves, each with the
+// SHA-256 of its content.
 //
 // Update flow: a new build has a new sw.js, which the browser finds when the
 // page is next loaded. The new worker copies the whole new build into its own
 // cache and takes over at once; from the next load on, pages come from the
-// new cache. Each cache holds one whole build, and every page gets all its
-// files from the build that its HTML came from: the worker that serves a
-// page notes which cache it used, and a newer worker that takes over while
-// that page is still loading keeps serving it from there. A build's cache is
-// deleted once no page of it is left.
+// new cache. Each cache holds one whole build: a file goes in only when its
+// hash is the build's own, so a deploy that lands during an install cannot
+// mix two builds (the install fails, and the next load finds the newer
+// worker). Every page gets all its files from the build that its HTML came
+// from: the worker that serves a page notes which cache it used, and a newer
+// worker that takes over while that page is still loading keeps serving it
+// from there.
+//
+// Only `activate` deletes caches: the older builds that no open page uses,
+// and none at all while a newer worker is installing or waiting, whose cache
+// may be half filled. A worker that finds its own cache missing or
+// incomplete fills it again.
 'use strict';
 
 const VERSION = '@VERSION@';
-const FILES = ['@FILES@'];
+const FILES = new Map([/* @FILES@ */]);
 const PREFIX = 'quorrin-';
 const CACHE = `${PREFIX}${VERSION}`;
 // Which build each page came from, by client id. A cache, not the worker's
@@ -47,37 +55,70 @@ async function cacheOfPage(clientId) {
   return (await caches.has(cache)) ? cache : CACHE;
 }
 
-// Forgets the pages that are gone and deletes the builds that no page uses.
-// Run when this worker takes over, at each new page, and at a page's files
-// while an older build is still kept (the page that a reload replaces is
-// gone only once the new one loads its files); one run at a time.
-let deleting = null;
-function deleteUnusedBuilds() {
-  deleting ??= deleteUnused().finally(() => {
-    deleting = null;
-  });
-  return deleting;
-}
-
-async function olderBuildKept() {
-  return (await caches.keys()).some((name) => name.startsWith(PREFIX) && name !== PAGES && name !== CACHE);
-}
-
-async function deleteUnused() {
+// Forgets the notes of pages that are gone (at each new page, and when this
+// worker takes over); resolves to the caches that the open pages, and those
+// still opening, came from.
+async function forgetClosedPages() {
   const open = new Set((await self.clients.matchAll({ includeUncontrolled: true, type: 'all' })).map((c) => c.id));
   const pages = await caches.open(PAGES);
-  const used = new Set([CACHE]);
+  const used = new Set();
   for (const key of await pages.keys()) {
     const id = decodeURIComponent(key.url.slice(key.url.lastIndexOf('/') + 1));
     const note = await (await pages.match(key)).json();
-    if (open.has(id)) {
-      used.add(note.cache);
-    } else if (note.seen || Date.now() - note.time > UNSEEN_PAGE_MS) {
-      await pages.delete(key);
-    } else {
-      used.add(note.cache); // its page is still opening
-    }
+    if (open.has(id) || (!note.seen && Date.now() - note.time <= UNSEEN_PAGE_MS)) used.add(note.cache);
+    else await pages.delete(key);
   }
+  return used;
+}
+
+async function sha256(response) {
+  const digest = await crypto.subtle.digest('SHA-256', await response.clone().arrayBuffer());
+  return Array.from(new Uint8Array(digest), (byte) => byte.toString(16).padStart(2, '0')).join('');
+}
+
+// The files of this build that its cache lacks.
+async function missingFiles(cache) {
+  const held = new Set((await cache.keys()).map((request) => new URL(request.url).pathname));
+  const scope = new URL(self.registration.scope);
+  return [...FILES.keys()].filter((file) => !held.has(new URL(file, scope).pathname));
+}
+
+// Puts every file that the cache lacks into it, straight from the server (an
+// HTTP cache must not mix in older files), each only when its hash is this
+// build's; fails when one cannot be had. One run at a time.
+let filling = null;
+function fillCache() {
+  filling ??= (async () => {
+    const cache = await caches.open(CACHE);
+    await Promise.all((await missingFiles(cache)).map(async (file) => {
+      const response = await fetch(new Request(file, { cache: 'reload' }));
+      if (!response.ok) throw new Error(`${file}: HTTP ${response.status}`);
+      if (await sha256(response) !== FILES.get(file)) throw new Error(`${file}: not of build ${VERSION}`);
+      await cache.put(file, response);
+    }));
+  })().finally(() => {
+    filling = null;
+  });
+  return filling;
+}
+
+// Refills this build's cache when it is missing or incomplete (storage
+// cleared, or a fill cut short); a server that has moved on to another build
+// cannot fill it, so the browser is asked to look for that build's worker.
+async function healCache() {
+  if ((await missingFiles(await caches.open(CACHE))).length === 0) return;
+  try {
+    await fillCache();
+  } catch {
+    await self.registration.update().catch(() => {});
+  }
+}
+
+async function deleteOlderBuilds() {
+  const registration = self.registration;
+  if (registration.installing || registration.waiting) return; // the newer worker tidies up once it takes over
+  const used = await forgetClosedPages();
+  used.add(CACHE);
   const names = await caches.keys();
   await Promise.all(names.filter((name) => name.startsWith(PREFIX) && name !== PAGES && !used.has(name))
     .map((name) => caches.delete(name)));
@@ -85,15 +126,16 @@ async function deleteUnused() {
 
 self.addEventListener('install', (event) => {
   event.waitUntil((async () => {
-    const cache = await caches.open(CACHE);
-    // Straight from the server: an HTTP cache must not mix in older files.
-    await cache.addAll(FILES.map((file) => new Request(file, { cache: 'reload' })));
+    await fillCache();
     await self.skipWaiting();
   })());
 });
 
 self.addEventListener('activate', (event) => {
-  event.waitUntil(deleteUnusedBuilds());
+  event.waitUntil((async () => {
+    await deleteOlderBuilds();
+    await healCache();
+  })());
 });
 
 self.addEventListener('fetch', (event) => {
@@ -109,14 +151,11 @@ self.addEventListener('fetch', (event) => {
       if (event.resultingClientId) await notePage(event.resultingClientId, CACHE);
       return page;
     })());
-    event.waitUntil(deleteUnusedBuilds());
+    event.waitUntil(Promise.all([healCache(), forgetClosedPages()]));
     return;
   }
   event.respondWith((async () => {
     const cache = await caches.open(await cacheOfPage(event.clientId));
     return (await cache.match(request, { ignoreSearch: true })) || fetch(request);
-  })());
-  event.waitUntil((async () => {
-    if (await olderBuildKept()) await deleteUnusedBuilds();
   })());
 });

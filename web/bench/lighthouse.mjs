@@ -5,7 +5,7 @@
 // simulated slow phone), the median of a few runs: too noisy for a test.
 // Prints key=value lines.
 // Usage: node web/bench/lighthouse.mjs [SITE_DIR] [RUNS]   (build/web, 3)
-import { audit } from '../support/lighthouse.mjs';
+import { audit } from '../support/run-lighthouse.mjs';
 import { paths, startSite } from '../support/site.mjs';
 import { median } from './loads.mjs';
 

@@ -13,8 +13,9 @@ export const PHONE = { width: 360, height: 740, deviceScaleFactor: 1, isMobile: 
 export const DESKTOP = { width: 1280, height: 800, deviceScaleFactor: 1 };
 
 // Chromium is started in `lang`, and every page of it is put in that locale
-// (headless Chromium ignores --lang for navigator.language and Intl).
-export async function launch({ lang = 'zh-CN' } = {}) {
+// (headless Chromium ignores --lang for navigator.language and Intl); `args`
+// are further command-line switches.
+export async function launch({ lang = 'zh-CN', args = [] } = {}) {
   const profile = await mkdtemp(join(tmpdir(), 'quorrin-chromium-'));
   const browser = await puppeteer.launch({
     executablePath: CHROMIUM,
@@ -34,6 +35,7 @@ export async function launch({ lang = 'zh-CN' } = {}) {
       // before the first paint than the page itself.
       '--disable-features=WebUIOmniboxPopup,WebUIOmniboxAimPopup',
       `--lang=${lang}`,
+      ...args,
     ],
     env: { ...process.env, LANG: lang === 'zh-CN' ? 'zh_CN.UTF-8' : process.env.LANG ?? 'C.UTF-8' },
   });
@@ -75,7 +77,7 @@ export async function typeInto(page, selector, text) {
 // What follows takes a puppeteer page or a page of web/tests/engines.mjs's
 // drivers: both have evaluate(), click() and type().
 export function resultLines(page) {
-  return page.evaluate(() => Array.from(document.querySelectorAll('.results input'), (input) => input.value));
+  return page.evaluate(() => Array.from(document.querySelectorAll('.results textarea'), (input) => input.value));
 }
 
 export function figures(page) {
@@ -87,19 +89,19 @@ export function dialogOpen(page) {
 }
 
 // Presses the compute button with the inputs as they are and waits until the
-// press has run: the dialog is open, or the lines are written, or the status
-// line says why nothing could be computed.
+// press has run: every press ends by renewing the live region #spoken, after
+// the lines, the dialog or the status line.
 async function submit(page) {
   await page.evaluate(() => {
     window.quorrinPressDone = new Promise((done) => {
-      document.getElementById('inputs').addEventListener('submit', () => setTimeout(done, 0), { once: true });
+      new MutationObserver((changes, observer) => {
+        observer.disconnect();
+        done();
+      }).observe(document.getElementById('spoken'), { childList: true });
     });
   });
   await page.click('#compute');
-  await page.evaluate(async () => {
-    await window.quorrinPressDone;
-    await new Promise((done) => setTimeout(done, 0));
-  });
+  await page.evaluate(() => window.quorrinPressDone);
 }
 
 // Types the inputs and presses the compute button (see submit()). The

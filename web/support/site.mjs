@@ -19,9 +19,10 @@ export const paths = {
   stampServiceWorker: `${root}web/stamp-sw.sh`,
 };
 
-// Serves `dir` on a free port of 127.0.0.1 until close().
-export async function startSite(dir = paths.site) {
-  const server = await serve(dir);
+// Serves `dir` on a free port of 127.0.0.1 until close(); `hold` as in
+// web/serve.mjs.
+export async function startSite(dir = paths.site, { hold } = {}) {
+  const server = await serve(dir, 0, { hold });
   const url = `http://localhost:${server.address().port}/`;
   const close = () => new Promise((done) => {
     server.closeAllConnections();

@@ -8,7 +8,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import { PHONE, dialogOpen, inLocale, press } from '../support/browser.mjs';
-import { audit } from '../support/lighthouse.mjs';
+import { audit } from '../support/run-lighthouse.mjs';
 import { axeViolations } from './axe.mjs';
 import { servedInChromium } from './fixture.mjs';
 

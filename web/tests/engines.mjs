@@ -7,7 +7,8 @@
 // (MiniBrowser through WebKitWebDriver, plain W3C WebDriver calls, on the
 // X display the tests run under). Nothing is downloaded.
 //
-// launchEngine(name, { lang }) resolves to { open(url, viewport), close() };
+// launchEngine(name, { lang }) resolves to { open(url, viewport), close() }
+// (and WebKit's to its work folder, `folder`, too, removed on close);
 // a page has evaluate(fn, ...args), type(selector, text), click(selector),
 // pressEnter(selector), screenshot() (a PNG Buffer), reload() and close().
 // `lang` is the browser's language as the page sees it in navigator.language;
@@ -90,13 +91,17 @@ function freePort() {
   });
 }
 
-function stopProgram(child) {
-  if (child.exitCode !== null || child.signalCode !== null) return Promise.resolve();
-  return new Promise((done) => {
-    child.removeAllListeners('exit');
-    child.on('exit', () => done());
-    child.kill('SIGTERM');
-  });
+// Stops WebKitWebDriver and all that it started (MiniBrowser and WebKit's
+// own processes, one process group): they all hold the driver's output
+// pipes, which close once the last of them has exited, so that nothing
+// writes into the work folder after it is removed.
+function stopDriver(driver, allGone) {
+  try {
+    process.kill(-driver.pid, 'SIGTERM');
+  } catch {
+    // the group is gone already
+  }
+  return allGone;
 }
 
 // WebKit's language comes from the environment: "de-DE" is LANG=de_DE.UTF-8.
@@ -106,9 +111,9 @@ function posixLocale(lang) {
 
 async function webkit({ lang }) {
   const work = await mkdtemp(join(tmpdir(), 'quorrin-webkit-'));
-  const children = [];
+  let stop = async () => {};
   const cleanUp = async () => {
-    for (const child of children.reverse()) await stopProgram(child);
+    await stop();
     await rm(work, { recursive: true, force: true });
   };
   try {
@@ -134,9 +139,15 @@ async function webkit({ lang }) {
       HOME: work, // MiniBrowser's data and caches stay in the work folder
       GDK_BACKEND: 'x11',
       WAYLAND_DISPLAY: '',
+      // No session bus: through one, the desktop's document portal would
+      // mount itself at XDG_RUNTIME_DIR/doc, which then could not be removed.
+      DBUS_SESSION_BUS_ADDRESS: `unix:path=${join(work, 'no-session-bus')}`,
     };
-    const driver = spawn(WEBKIT_DRIVER, [`--port=${port}`], { env, stdio: 'ignore' });
-    children.push(driver);
+    const driver = spawn(WEBKIT_DRIVER, [`--port=${port}`], { env, stdio: ['ignore', 'pipe', 'pipe'], detached: true });
+    const allGone = Promise.all([driver.stdout, driver.stderr].map((stream) => new Promise((done) => {
+      stream.on('close', done).resume();
+    })));
+    stop = () => stopDriver(driver, allGone);
     const base = `http://127.0.0.1:${port}`;
     const call = async (method, path, body) => {
       const response = await fetch(`${base}${path}`, {
@@ -148,13 +159,20 @@ async function webkit({ lang }) {
       if (!response.ok) throw new Error(`WebDriver ${method} ${path}: ${value.error}: ${value.message}`);
       return value;
     };
-    for (let attempt = 0; ; attempt += 1) {
+    // The driver answers once it listens; it is asked again until then, for
+    // as long as it runs.
+    let driverExit = null;
+    driver.on('exit', (code, signal) => {
+      driverExit = `WebKitWebDriver exited (${signal ?? code}) before it answered`;
+    });
+    for (;;) {
       try {
         if ((await call('GET', '/status')).ready) break;
       } catch (error) {
-        if (attempt > 100) throw error;
+        if (driverExit) throw new Error(driverExit, { cause: error });
       }
-      await new Promise((done) => setTimeout(done, 100));
+      if (driverExit) throw new Error(driverExit);
+      await new Promise((done) => setTimeout(done, 100)); // between two questions, not a limit
     }
     const { sessionId } = await call('POST', '/session', {
       capabilities: {
@@ -216,6 +234,7 @@ async function webkit({ lang }) {
         await session('DELETE', '').catch(() => {});
         await cleanUp();
       },
+      folder: work,
     };
   } catch (error) {
     await cleanUp();

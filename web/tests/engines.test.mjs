@@ -10,22 +10,20 @@
 // QUORRIN_ENGINES=chromium,webkit picks engines.
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { cp, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { access, cp, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { promisify } from 'node:util';
 import { ENGINES, launchEngine } from './engines.mjs';
-import { NIGHT_LIMIT, brightestGreenOrBlue } from './png.mjs';
+import { NIGHT_LIMIT, brightestGreenAndBlue } from './png.mjs';
 import { dialogOpen, figures, press, resultLines } from '../support/browser.mjs';
 import { paths, startSite } from '../support/site.mjs';
+import { LINES_100_41, table } from './shared-table.mjs';
 
 const run = promisify(execFile);
-const table = JSON.parse(await readFile(new URL('./shared-table.json', import.meta.url), 'utf8'));
 const engines = process.env.QUORRIN_ENGINES?.split(',') ?? ENGINES;
 
-// 100 mm at 41x: the shared table's row "typical".
-const LINES_100_41 = table.find((row) => row.name === 'typical').expected;
 const LINE_COUNT = 5;
 const UNTOUCHED = '\u2400';
 
@@ -57,8 +55,8 @@ async function desktopOutput({ aperture, magnification, field }, lang) {
 // output; quorrin-calc prints none.
 async function pageOutput(page, { aperture, magnification, field }) {
   await page.evaluate((mark) => {
-    document.querySelectorAll('.results input').forEach((input) => {
-      input.value = mark;
+    document.querySelectorAll('.results textarea').forEach((field) => {
+      field.value = mark;
     });
     document.querySelectorAll('.figure').forEach((output) => {
       output.textContent = mark;
@@ -79,23 +77,24 @@ function status(page) {
   });
 }
 
-// The brightest green and blue of any pixel of the page as it shows now,
-// once what changed has been painted (WebKit's screenshots lag behind).
-async function brightestGreenAndBlue(page) {
-  await page.evaluate(() => new Promise((done) => {
-    setTimeout(done, 500);
-    requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(done, 100)));
-  }));
-  return brightestGreenOrBlue(await page.screenshot());
-}
-
-// Copies of the site with one fault planted, each served on its own origin.
-// A planted script runs before the page's own; no service worker is offered.
+// Copies of the site with one fault planted, each served on its own origin,
+// and what the page says then (none: it computes). A planted script runs
+// before the page's own; no service worker is offered.
+const NO_COMPILER = "for (const name of ['compile', 'compileStreaming', 'instantiate', 'instantiateStreaming']) {"
+  + " WebAssembly[name] = () => Promise.reject(new WebAssembly.CompileError('no compiler')); }";
 const PLANTED = {
-  'quorrin.wasm answered with 404': { remove: 'quorrin.wasm' },
-  'WebAssembly blocked by the security policy': { policy: (p) => p.replace(" 'wasm-unsafe-eval'", '') },
-  'no WebAssembly in the browser': { script: 'delete window.WebAssembly;' },
-  'quorrin.js answered with 404': { remove: 'quorrin.js' },
+  'quorrin.wasm answered with 404': { remove: 'quorrin.wasm', said: /计算程序未能载入.*请检查网络/ },
+  'WebAssembly blocked by the security policy': {
+    policy: (p) => p.replace(" 'wasm-unsafe-eval'", ''), said: /未能编译计算程序/,
+  },
+  'no WebAssembly in a new browser (switched off)': {
+    script: 'delete window.WebAssembly;', said: /关闭了 WebAssembly.*请在浏览器的设置中为本站打开它/,
+  },
+  'no WebAssembly in an old browser': {
+    script: 'delete window.WebAssembly; delete window.structuredClone;', said: /不能运行 WebAssembly。请换用新版/,
+  },
+  'no WebAssembly compiler': { script: NO_COMPILER, said: /未能编译计算程序.*请在浏览器的设置中打开 WebAssembly/ },
+  'quorrin.js answered with 404': { remove: 'quorrin.js', said: /计算程序未能载入.*请检查网络/ },
   'a language that is no valid tag': {
     script: "Object.defineProperty(Navigator.prototype, 'language', { get: () => 'C', configurable: true });",
   },
@@ -139,6 +138,8 @@ for (const { engine: name, lang, full } of RUNS) {
     after(async () => {
       await engine?.close();
       await site?.close();
+      // WebKit's work folder (profile, locale) is removed whole.
+      if (engine?.folder) await assert.rejects(access(engine.folder), { code: 'ENOENT' });
     });
 
     const compare = async (rows) => {
@@ -156,13 +157,9 @@ for (const { engine: name, lang, full } of RUNS) {
     test('the page and quorrin-calc agree on the shared table', async () => {
       assert.equal(await page.evaluate(() => navigator.language), lang === 'C.UTF-8' ? 'C' : lang);
       assert.equal(await page.evaluate(() => document.getElementById('more').open), true);
-      await compare(rows.filter((r) => !r.todo));
+      await compare(rows);
       assert.equal(await status(page), '');
     });
-    // Rows with a "todo" are reported, not failed: they wait for what the note names.
-    for (const row of rows.filter((r) => r.todo)) {
-      test(`the shared table: ${row.name}`, { todo: `${row.name}: ${row.todo}` }, () => compare([row]));
-    }
 
     if (!full) return;
 
@@ -213,9 +210,9 @@ for (const { engine: name, lang, full } of RUNS) {
       let offline = false;
       try {
         const other = await engine.open(own.url);
+        // Ready once the worker has installed, and so has filled its cache.
         await other.evaluate(async () => {
           await navigator.serviceWorker.ready;
-          while ((await caches.keys()).length === 0) await new Promise((done) => setTimeout(done, 100));
         });
         await other.reload();
         assert.equal(await other.evaluate(() => navigator.serviceWorker.controller !== null), true,
@@ -266,12 +263,19 @@ for (const { engine: name, lang, full } of RUNS) {
             }
             const said = await other.evaluate(async () => {
               const line = document.getElementById('status');
-              for (let waited = 0; line.hidden && waited < 10000; waited += 50) {
-                await new Promise((done) => setTimeout(done, 50));
+              if (line.hidden) {
+                await new Promise((done) => {
+                  new MutationObserver((changes, observer) => {
+                    if (line.hidden) return;
+                    observer.disconnect();
+                    done();
+                  }).observe(line, { attributes: true, attributeFilter: ['hidden'] });
+                });
               }
-              return line.hidden ? '' : line.textContent;
+              return line.textContent;
             });
             assert.match(said, /^计算器无法启动: .*请/, 'shown at once');
+            assert.match(said, plant.said);
             await other.evaluate(() => {
               document.getElementById('status').hidden = true;
             });

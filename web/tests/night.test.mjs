@@ -8,11 +8,17 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import { DESKTOP, PHONE, openPage, press } from '../support/browser.mjs';
 import { servedInChromium } from './fixture.mjs';
-import { NIGHT_LIMIT, brightestGreenOrBlue } from './png.mjs';
+import { NIGHT_LIMIT, brightestGreenAndBlue } from './png.mjs';
 
-// The brightest green and blue of any pixel of the page as it shows now.
-async function brightestGreenAndBlue(page) {
-  return brightestGreenOrBlue(Buffer.from(await page.screenshot({ type: 'png' })));
+// Waits until the moving copy of the name has taken its next step.
+function creditStep(page) {
+  return page.evaluate(() => new Promise((done) => {
+    const copy = document.getAnimations().find((animation) => animation.animationName === 'credit-step');
+    const step = () => Math.floor(copy.currentTime / (copy.effect.getComputedTiming().duration / 8));
+    const first = step();
+    const frame = () => (step() !== first ? done() : requestAnimationFrame(frame));
+    requestAnimationFrame(frame);
+  }));
 }
 
 describe('night mode', () => {
@@ -72,11 +78,10 @@ describe('night mode', () => {
       };
       for (const [state, reach] of Object.entries(states)) {
         await reach();
-        // Twice: the caret blinks and the credit copy moves.
-        for (let shot = 0; shot < 2; shot += 1) {
-          assert.ok(await brightestGreenAndBlue(page) <= NIGHT_LIMIT, `${state}: green or blue above 0x20`);
-          await new Promise((done) => setTimeout(done, 270));
-        }
+        // Twice, the credit copy a step further the second time.
+        assert.ok(await brightestGreenAndBlue(page) <= NIGHT_LIMIT, `${state}: green or blue above 0x20`);
+        await creditStep(page);
+        assert.ok(await brightestGreenAndBlue(page) <= NIGHT_LIMIT, `${state}, a step on: green or blue above 0x20`);
       }
       await page.keyboard.press('Escape');
       await page.close();
@@ -112,5 +117,30 @@ describe('night mode', () => {
     assert.equal(await page.$eval('meta[name="theme-color"]', (m) => m.content), '#f0f0f0');
     assert.ok(await brightestGreenAndBlue(page) > NIGHT_LIMIT, 'the day page is measured as bright');
     await page.close();
+  });
+
+  // Forced colours (Windows' contrast themes) replace every background, so
+  // the pressed state must show in a colour of the system's own.
+  test('its pressed state shows in forced colours', async () => {
+    const page = await openPage(served.browser, served.site.url);
+    await page.evaluate(() => localStorage.clear());
+    const session = await page.createCDPSession(); // puppeteer's own call knows no forced-colors
+    await session.send('Emulation.setEmulatedMedia', { features: [{ name: 'forced-colors', value: 'active' }] });
+    try {
+      assert.equal(await page.evaluate(() => matchMedia('(forced-colors: active)').matches), true);
+      await page.reload({ waitUntil: 'load' });
+      const shot = async () => {
+        await page.mouse.move(0, 0);
+        await page.evaluate(() => document.activeElement.blur());
+        const box = await (await page.$('#night')).boundingBox();
+        return Buffer.from(await page.screenshot({ clip: box }));
+      };
+      const off = await shot();
+      await page.click('#night');
+      assert.equal(await page.$eval('#night', (b) => b.getAttribute('aria-pressed')), 'true');
+      assert.notDeepEqual(await shot(), off, 'pressed looks unlike not pressed');
+    } finally {
+      await page.close();
+    }
   });
 });

@@ -7,15 +7,18 @@
 // cache deleted once no page uses it.
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { appendFile, cp, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { appendFile, cp, mkdtemp, readFile, readdir, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { promisify } from 'node:util';
 import { launch, openPage, press, resultLines } from '../support/browser.mjs';
 import { paths, startSite } from '../support/site.mjs';
+import { ENGINES, launchEngine } from './engines.mjs';
+import { LINES_100_41 } from './shared-table.mjs';
 
 const run = promisify(execFile);
+const engines = process.env.QUORRIN_ENGINES?.split(',') ?? ENGINES;
 
 // Which build the page shows: its HTML and its script each tell.
 function shownBuild(page) {
@@ -25,35 +28,83 @@ function shownBuild(page) {
   }));
 }
 
-async function waitForCaches(page, expected) {
-  await page.waitForFunction(async (names) => JSON.stringify((await caches.keys())
-    .filter((name) => /^quorrin-[0-9a-f]{16}$/.test(name)).sort()) === JSON.stringify([...names].sort()),
-  { polling: 100, timeout: 20000 }, expected);
+// The caches of builds, by version.
+function builds(page) {
+  return page.evaluate(async () => (await caches.keys()).filter((name) => /^quorrin-[0-9a-f]{16}$/.test(name))
+    .map((name) => name.slice('quorrin-'.length)).sort());
 }
 
-// Waits until the newest worker has taken over: none installing or waiting.
-async function waitForTakeOver(page) {
-  await page.waitForFunction(async () => {
-    const registration = await navigator.serviceWorker.getRegistration();
-    return registration?.active?.state === 'activated' && !registration.installing && !registration.waiting;
-  }, { polling: 100, timeout: 20000 });
+// Waits until the newest worker has taken over: none installing or waiting,
+// the active one activated. With `look`, asks the server for a newer worker
+// first (a load looks for one too, but may not have done so yet).
+function waitForTakeOver(page, { look = false } = {}) {
+  return page.evaluate(async (lookFirst) => {
+    const registration = await navigator.serviceWorker.ready; // once the page has registered its worker
+    if (lookFirst) await registration.update();
+    const stateChange = (worker) => new Promise((done) => {
+      worker.addEventListener('statechange', done, { once: true });
+    });
+    for (let newest = registration.installing ?? registration.waiting; newest;
+      newest = registration.installing ?? registration.waiting) {
+      await stateChange(newest);
+      if (newest.state === 'redundant') throw new Error('the new worker failed to install');
+    }
+    if (registration.active.state !== 'activated') await stateChange(registration.active);
+    return registration.active.state;
+  }, look);
 }
 
 // Copies the site into `dir` and serves it; resolves to the site and its build.
-async function servedCopy(dir) {
+async function servedCopy(dir, options) {
   await cp(paths.site, dir, { recursive: true });
-  const site = await startSite(dir);
-  const version = (await readFile(join(dir, 'sw.js'), 'utf8')).match(/const VERSION = '(\w+)'/)[1];
-  return { site, version };
+  const site = await startSite(dir, options);
+  return { site, version: await versionOf(dir) };
 }
 
-// A rebuild that changes the page and its script; resolves to its build.
-async function rebuild(dir) {
-  const html = await readFile(join(dir, 'index.html'), 'utf8');
-  await writeFile(join(dir, 'index.html'), html.replace('<title>', '<meta name="quorrin-build" content="2">\n<title>'));
-  await appendFile(join(dir, 'app.js'), "window.quorrinBuild = '2';\n");
+async function versionOf(dir) {
+  return (await readFile(join(dir, 'sw.js'), 'utf8')).match(/const VERSION = '(\w+)'/)[1];
+}
+
+// A rebuild that changes the page and its script into build `build`, and
+// with `wasm` quorrin.wasm too (a custom section added); resolves to its
+// version.
+async function rebuild(dir, build = '2', { wasm = false } = {}) {
+  if (wasm) await appendFile(join(dir, 'quorrin.wasm'), Buffer.from([0, 6, 4, ...Buffer.from('qbld'), build.charCodeAt(0)]));
+  const html = (await readFile(join(dir, 'index.html'), 'utf8')).replace(/<meta name="quorrin-build"[^>]*>\n/, '');
+  await writeFile(join(dir, 'index.html'), html.replace('<title>', `<meta name="quorrin-build" content="${build}">\n<title>`));
+  await appendFile(join(dir, 'app.js'), `window.quorrinBuild = '${build}';\n`);
   const { stdout } = await run(paths.stampServiceWorker, [dir]);
   return stdout.trim();
+}
+
+// Holds back each request for `path` while shut, until opened again; with
+// `workerOnly`, only those that bypass the HTTP cache, as a worker filling
+// its cache asks (the page's own do not). arrived() resolves once one is held.
+function gate(path, { workerOnly = false } = {}) {
+  let shut = false;
+  let arrive = () => {};
+  let arrived = null;
+  const waiting = [];
+  return {
+    hold(requested, headers) {
+      if (!shut || requested !== path || (workerOnly && headers['cache-control'] !== 'no-cache')) return undefined;
+      arrive();
+      return new Promise((done) => {
+        waiting.push(done);
+      });
+    },
+    shut() {
+      shut = true;
+      arrived = new Promise((done) => {
+        arrive = done;
+      });
+    },
+    arrived: () => arrived,
+    open() {
+      shut = false;
+      waiting.splice(0).forEach((go) => go());
+    },
+  };
 }
 
 test('update flow: build 1, rebuild, reload, reload; then offline', async () => {
@@ -62,8 +113,8 @@ test('update flow: build 1, rebuild, reload, reload; then offline', async () => 
   const browser = await launch();
   try {
     const page = await openPage(browser, site.url);
-    await page.evaluate(() => navigator.serviceWorker.ready);
-    await waitForCaches(page, [`quorrin-${first}`]);
+    await waitForTakeOver(page);
+    assert.deepEqual(await builds(page), [first]);
     await page.reload({ waitUntil: 'load' });
     assert.ok(await page.evaluate(() => navigator.serviceWorker.controller !== null), 'the worker serves the page');
 
@@ -74,12 +125,11 @@ test('update flow: build 1, rebuild, reload, reload; then offline', async () => 
     // beside build 1 while this page of build 1 is open...
     await page.reload({ waitUntil: 'load' });
     assert.deepEqual(await shownBuild(page), { html: '1', script: '1' });
-    await waitForCaches(page, [`quorrin-${first}`, `quorrin-${second}`]);
-    await waitForTakeOver(page);
-    // ...which serves the load after it, whole; build 1 then goes.
+    await waitForTakeOver(page, { look: true });
+    assert.deepEqual(await builds(page), [first, second].sort());
+    // ...which serves the load after it, whole.
     await page.reload({ waitUntil: 'load' });
     assert.deepEqual(await shownBuild(page), { html: '2', script: '2' });
-    await waitForCaches(page, [`quorrin-${second}`]);
 
     // With the server gone the page still loads and computes.
     await site.close();
@@ -101,15 +151,14 @@ test('a page still loading when a new build takes over gets the rest of its file
   const browser = await launch();
   try {
     const older = await openPage(browser, site.url);
-    await older.evaluate(() => navigator.serviceWorker.ready);
-    await waitForCaches(older, [`quorrin-${first}`]);
+    await waitForTakeOver(older);
     await older.reload({ waitUntil: 'load' }); // now served by the worker of build 1
     const second = await rebuild(dir);
 
     // Another page finds build 2, whose worker takes over at once...
     const newer = await openPage(browser, site.url);
-    await waitForCaches(newer, [`quorrin-${first}`, `quorrin-${second}`]);
-    await waitForTakeOver(newer);
+    await waitForTakeOver(newer, { look: true });
+    assert.deepEqual(await builds(newer), [first, second].sort());
     // ...while the older page has files still to load: they come from build 1.
     const late = await older.evaluate(async () => ({
       script: (await (await fetch('app.js')).text()).includes("quorrinBuild = '2'") ? '2' : '1',
@@ -117,17 +166,116 @@ test('a page still loading when a new build takes over gets the rest of its file
     }));
     assert.deepEqual(late, { html: '1', script: '1' });
 
-    // Once no page of build 1 is left, its cache goes.
+    // Once no page of build 1 is left, the next build to take over deletes
+    // its cache, and keeps the one of the page still open.
     await newer.close();
     await older.reload({ waitUntil: 'load' });
     assert.deepEqual(await shownBuild(older), { html: '2', script: '2' });
-    await waitForCaches(older, [`quorrin-${second}`]);
+    const third = await rebuild(dir, '3');
+    await waitForTakeOver(older, { look: true });
+    assert.deepEqual(await builds(older), [second, third].sort());
   } finally {
     await browser.close();
     await site.close();
     await rm(dir, { recursive: true, force: true });
   }
 });
+
+// The race of an update: while the new worker is still filling its cache
+// (the server holds its quorrin.wasm back, as a slow network would), the page
+// is reloaded and a second one opened. The new worker then takes over with
+// its whole build, and with the server gone the page loads and computes.
+for (const name of engines) {
+  test(`in ${name}: loads during an update's install leave its cache whole; offline it computes`, async () => {
+    const dir = await mkdtemp(join(tmpdir(), 'quorrin-site-'));
+    const wasm = gate('/quorrin.wasm');
+    let { site } = await servedCopy(dir, { hold: wasm.hold });
+    const engine = await launchEngine(name);
+    try {
+      const page = await engine.open(site.url);
+      await waitForTakeOver(page);
+      await page.reload();
+      const second = await rebuild(dir);
+      wasm.shut();
+      await page.reload(); // finds build 2, whose worker starts filling its cache
+      await wasm.arrived();
+      await page.reload();
+      const other = await engine.open(site.url); // in WebKit, the same window again
+      assert.deepEqual(await shownBuild(other), { html: '1', script: '1' }, 'served by build 1 meanwhile');
+      wasm.open();
+      await waitForTakeOver(page);
+      const held = await page.evaluate(async (cache) => (await (await caches.open(cache)).keys())
+        .map((request) => new URL(request.url).pathname.slice(1)).sort(), `quorrin-${second}`);
+      const files = (await readdir(dir)).filter((file) => file !== 'sw.js').sort();
+      assert.deepEqual(held, files, 'build 2 whole in its cache');
+      if (other !== page) await other.close(); // a tab in the background draws nothing, and cannot be typed into
+
+      await site.close();
+      site = null;
+      await page.reload();
+      assert.deepEqual(await shownBuild(page), { html: '2', script: '2' });
+      await press(page, '100', '41');
+      assert.deepEqual(await resultLines(page), LINES_100_41);
+    } finally {
+      wasm.open();
+      await engine.close();
+      if (site) await site.close();
+      await rm(dir, { recursive: true, force: true });
+    }
+  });
+}
+
+
+// A deploy that lands while the first visit's worker fills its cache: the
+// server answers it with the next build's quorrin.wasm. That worker keeps no
+// file of another build and fails; the next load's worker then holds the
+// new build whole, which loads and computes offline.
+for (const name of engines) {
+  test(`in ${name}: a deploy during the first install mixes no two builds in a cache`, async () => {
+    const dir = await mkdtemp(join(tmpdir(), 'quorrin-site-'));
+    const wasm = gate('/quorrin.wasm', { workerOnly: true });
+    wasm.shut();
+    let { site, version: first } = await servedCopy(dir, { hold: wasm.hold });
+    const engine = await launchEngine(name);
+    try {
+      const page = await engine.open(site.url);
+      await wasm.arrived();
+      const failed = page.evaluate(async () => {
+        const registration = await navigator.serviceWorker.getRegistration();
+        const worker = registration.installing;
+        const settled = () => ['redundant', 'activated'].includes(worker.state);
+        if (!settled()) {
+          await new Promise((done) => {
+            worker.addEventListener('statechange', () => settled() && done());
+          });
+        }
+        return worker.state;
+      });
+      const second = await rebuild(dir, '2', { wasm: true });
+      wasm.open();
+      assert.equal(await failed, 'redundant', 'the worker of build 1 gave up');
+      const firstFiles = await page.evaluate(async (cache) => (await caches.has(cache)
+        ? (await (await caches.open(cache)).keys()).map((request) => new URL(request.url).pathname) : []),
+      `quorrin-${first}`);
+      assert.ok(!firstFiles.includes('/quorrin.wasm'), 'build 1 keeps no quorrin.wasm of build 2');
+
+      await page.reload();
+      await waitForTakeOver(page);
+      assert.deepEqual(await builds(page), [second], 'only build 2 is kept');
+      await site.close();
+      site = null;
+      await page.reload();
+      assert.deepEqual(await shownBuild(page), { html: '2', script: '2' });
+      await press(page, '100', '41');
+      assert.deepEqual(await resultLines(page), LINES_100_41);
+    } finally {
+      wasm.open();
+      await engine.close();
+      if (site) await site.close();
+      await rm(dir, { recursive: true, force: true });
+    }
+  });
+}
 
 test('the site declares an installable app', async () => {
   const site = await startSite();

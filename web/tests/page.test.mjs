@@ -6,15 +6,12 @@
 // names, the input limit, the layout on a phone and a desktop, the credit
 // line, the link, and what the page asks of the network.
 import assert from 'node:assert/strict';
-import { readFile } from 'node:fs/promises';
 import { before, describe, test } from 'node:test';
-import { DESKTOP, PHONE, dialogOpen, figures, openPage, press, resultLines, typeInto } from '../support/browser.mjs';
+import { DESKTOP, PHONE, dialogOpen, figures, launch, openPage, press, resultLines, typeInto } from '../support/browser.mjs';
+import { startSite } from '../support/site.mjs';
 import { servedInChromium } from './fixture.mjs';
+import { LINES_100_41 } from './shared-table.mjs';
 
-// 100 mm at 41x: the shared table's row "typical".
-const LINES_100_41 = JSON.parse(await readFile(new URL('./shared-table.json', import.meta.url), 'utf8')).find(
-  (row) => row.name === 'typical',
-).expected;
 // And its four figures with a 52° eyepiece (quorrin-calc --field 52 100 41).
 const FIGURES_100_41_52 = [
   '出瞳直径=2.4390243902439 毫米',
@@ -22,6 +19,27 @@ const FIGURES_100_41_52 = [
   '集光力（相对7毫米瞳孔）=204.081632653061 倍',
   '真视场=1.26829268292683 度',
 ];
+
+// What a screen reader is told of the page, from Chromium's accessibility
+// tree: each live region shown (its role, its politeness and its text), and
+// the open dialog (its name and description).
+async function announced(page) {
+  const session = await page.createCDPSession();
+  const { nodes } = await session.send('Accessibility.getFullAXTree');
+  await session.detach();
+  const byId = new Map(nodes.map((node) => [node.nodeId, node]));
+  const property = (node, name) => node.properties?.find((p) => p.name === name)?.value.value;
+  const text = (node) => (node.role?.value === 'StaticText' ? node.name.value
+    : (node.childIds ?? []).map((id) => byId.get(id)).filter(Boolean).map(text).join(''));
+  const shown = nodes.filter((node) => !node.ignored);
+  const dialog = shown.find((node) => node.role.value === 'dialog');
+  return {
+    regions: shown.filter((node) => ['status', 'alert'].includes(node.role.value))
+      .filter((node) => property(node, 'live') !== undefined)
+      .map((node) => ({ role: node.role.value, live: property(node, 'live'), text: text(node) })),
+    dialog: dialog ? `${dialog.name.value}: ${dialog.description?.value}` : null,
+  };
+}
 
 function sectionOpen(page) {
   return page.$eval('#more', (more) => more.open);
@@ -47,6 +65,21 @@ describe('the page', () => {
     await press(page, '100', '41');
     assert.deepEqual(await resultLines(page), LINES_100_41);
     assert.equal(await dialogOpen(page), false);
+  });
+
+  test('a press is read out politely; a failure by its dialog alone', async () => {
+    const spoken = (text) => ({ regions: [{ role: 'status', live: 'polite', text }], dialog: null });
+    await press(page, '100', '41');
+    assert.deepEqual(await announced(page), spoken(LINES_100_41.join('\n')));
+    await press(page, '100', 'abc');
+    assert.deepEqual(await announced(page), { regions: [], dialog: 'Err: 请输入正确的数据!' },
+      'no older press is read out with the dialog');
+    await page.click('#failure-ok');
+    await page.click('#more summary');
+    await press(page, '100', '41', '52');
+    assert.deepEqual(await announced(page), spoken([...LINES_100_41, ...FIGURES_100_41_52].join('\n')),
+      'with the section open, its figures too');
+    await page.click('#more summary');
   });
 
   test('on a failure keeps the lines before it and the later fields, and shows the dialog', async () => {
@@ -124,7 +157,7 @@ describe('the page', () => {
     assert.equal(await dialogOpen(page), false, 'the five lines answer as the window does');
     await page.click('#more summary');
     // The section's toggle event, which shows the failure, comes as a task of its own.
-    await page.waitForFunction(() => document.getElementById('failure').open, { timeout: 5000 }).catch(() => {});
+    await page.waitForFunction(() => document.getElementById('failure').open);
     assert.equal(await dialogOpen(page), true, 'opening the section shows the failure');
     const first200 = ['出瞳直径=4.8780487804878 毫米', '每毫米口径放大倍率=0.205 倍', '集光力（相对7毫米瞳孔）=816.326530612245 倍'];
     assert.deepEqual(await figures(page), [...first200, FIGURES_100_41_52[3]]);
@@ -141,16 +174,16 @@ describe('the page', () => {
     await page.focus('#field');
     await page.keyboard.press('Enter');
     // The first figure is the one that changes (the fourth already shows 52°'s).
-    await page.waitForFunction((figure) => document.getElementById('figure1').textContent === figure,
-      { timeout: 5000 }, FIGURES_100_41_52[0]).catch(() => {});
+    await page.waitForFunction((figure) => document.getElementById('figure1').textContent === figure, {},
+      FIGURES_100_41_52[0]);
     assert.deepEqual(await figures(page), FIGURES_100_41_52);
     await page.click('#more summary');
   });
 
   test('Enter in either input computes, and the focus stays there', async () => {
     for (const input of ['#aperture', '#magnification']) {
-      await page.$$eval('.results input', (inputs) => inputs.forEach((i) => {
-        i.value = '';
+      await page.$$eval('.results textarea', (fields) => fields.forEach((field) => {
+        field.value = '';
       }));
       await typeInto(page, '#aperture', '100');
       await typeInto(page, '#magnification', '41');
@@ -196,7 +229,7 @@ describe('the page', () => {
       more.open = true; // a closed section's contents are not in the tree
     });
     const names = await page.evaluate(async () => Array.from(
-      document.querySelectorAll('input, button:not(#failure-ok), a'), (e) => e.id || e.tagName));
+      document.querySelectorAll('input, textarea, button:not(#failure-ok), a'), (e) => e.id || e.tagName));
     const snapshot = await page.accessibility.snapshot({ interestingOnly: true });
     const flat = [];
     const walk = (node) => {
@@ -216,7 +249,7 @@ describe('the page', () => {
       assert.ok(byName.includes(expected), `${expected} among ${byName.join(', ')}`);
     }
     assert.equal(names.length, 11);
-    const readOnly = await page.$$eval('.results input', (inputs) => inputs.every((i) => i.readOnly));
+    const readOnly = await page.$$eval('.results textarea', (fields) => fields.every((field) => field.readOnly));
     assert.ok(readOnly);
     await page.$eval('#more', (more) => {
       more.open = false;
@@ -242,7 +275,7 @@ describe('the page', () => {
   });
 
   test('inputs ask phones for the decimal keypad and use 16 px text', async () => {
-    const inputs = await page.$$eval('input', (all) => all.map((i) => ({
+    const inputs = await page.$$eval('input, textarea', (all) => all.map((i) => ({
       mode: i.readOnly ? 'decimal' : i.inputMode,
       size: parseFloat(getComputedStyle(i).fontSize),
     })));
@@ -260,7 +293,8 @@ describe('the page', () => {
       const measure = () => other.evaluate(() => ({
         height: document.documentElement.scrollHeight,
         width: document.documentElement.scrollWidth,
-        lines: Array.from(document.querySelectorAll('.results input'), (i) => i.scrollWidth <= i.clientWidth),
+        lines: Array.from(document.querySelectorAll('.results textarea'),
+          (l) => l.scrollWidth <= l.clientWidth && l.scrollHeight <= l.clientHeight),
         figures: Array.from(document.querySelectorAll('.figure'), (o) => o.scrollWidth <= o.clientWidth),
       }));
       await other.$eval('#more', (more) => {
@@ -279,6 +313,55 @@ describe('the page', () => {
       assert.ok(open.width <= viewport.width, `open: width ${open.width}`);
       assert.deepEqual(open.lines, [true, true, true, true, true], 'open: every line shows whole');
       assert.deepEqual(open.figures, [true, true, true, true], 'open: every figure shows whole');
+      await other.close();
+    });
+  }
+
+  // Narrower screens: each line whole, wrapped where it must be, the page
+  // never wider than the screen, and the dialog within it.
+  const narrow = [
+    { name: 'a 320 px phone', viewport: { ...PHONE, width: 320, height: 568 }, aperture: '100', magnification: '41' },
+    { name: 'a 360 px phone, a large result', viewport: PHONE, aperture: '1269.302', magnification: '0.001' },
+    { name: 'a 360 px phone at 200 % zoom', viewport: { ...PHONE, width: 180, height: 370, deviceScaleFactor: 2 },
+      aperture: '1269.302', magnification: '0.001' },
+  ];
+  for (const { name, viewport, aperture, magnification } of narrow) {
+    test(`on ${name}, no line is cut and nothing scrolls sideways`, async () => {
+      const other = await openPage(served.browser, served.site.url, viewport);
+      const measure = () => other.evaluate(() => ({
+        width: document.documentElement.scrollWidth,
+        cut: Array.from(document.querySelectorAll('.results textarea, .figure'), (l) => l)
+          .filter((l) => l.scrollWidth > l.clientWidth || l.scrollHeight > l.clientHeight).map((l) => l.id),
+      }));
+      await other.$eval('#more', (more) => {
+        more.open = true;
+      });
+      await press(other, aperture, magnification, '52');
+      assert.equal((await resultLines(other)).filter(Boolean).length, 5);
+      assert.deepEqual(await measure(), { width: viewport.width, cut: [] });
+      // Computed on the screen turned, the lines wrap again once it turns
+      // back (and the page has seen it).
+      const resize = async (size) => {
+        await other.evaluate(() => {
+          window.quorrinResized = new Promise((done) => {
+            addEventListener('resize', () => done(), { once: true });
+          });
+        });
+        await other.setViewport(size);
+        await other.evaluate(() => window.quorrinResized);
+      };
+      await resize({ ...viewport, width: viewport.height, height: viewport.width });
+      await press(other, aperture, magnification, '52');
+      await resize(viewport);
+      assert.deepEqual(await measure(), { width: viewport.width, cut: [] }, 'computed turned, then turned back');
+
+      await press(other, aperture, 'abc');
+      const dialog = await other.$eval('#failure', (d) => {
+        const box = d.getBoundingClientRect();
+        return { open: d.open, left: box.left >= 0, right: box.right <= innerWidth };
+      });
+      assert.deepEqual(dialog, { open: true, left: true, right: true });
+      assert.equal((await measure()).width, viewport.width, 'with the dialog open');
       await other.close();
     });
   }
@@ -329,4 +412,20 @@ describe('the page', () => {
       .filter((entry) => entry.renderBlockingStatus === 'blocking').map((entry) => entry.name));
     assert.deepEqual(blocking, []);
   });
+});
+
+// A real browser whose JIT is off has no WebAssembly (what a planted fault
+// shows in every engine: engines.test.mjs), and is told so, not to upgrade.
+test('with the JavaScript JIT off, the page says that WebAssembly is switched off and how to switch it on', async () => {
+  const site = await startSite();
+  const browser = await launch({ args: ['--js-flags=--jitless'] });
+  try {
+    const page = await openPage(browser, site.url);
+    assert.equal(await page.evaluate(() => typeof WebAssembly), 'undefined');
+    assert.match(await page.$eval('#status', (line) => (line.hidden ? '' : line.textContent)),
+      /^计算器无法启动: 此浏览器关闭了 WebAssembly .*请在浏览器的设置中为本站打开它/);
+  } finally {
+    await browser.close();
+    await site.close();
+  }
 });

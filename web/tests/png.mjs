@@ -1,10 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The Quorrin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// Just enough of PNG to read Chromium's screenshots: 8-bit RGB or RGBA,
-// not interlaced. Returns { width, height, channels, pixels }.
+// Just enough of PNG to read the browsers' screenshots (8-bit RGB or RGBA,
+// not interlaced), and how bright their green and blue get.
 import { inflateSync } from 'node:zlib';
 
+// Returns { width, height, channels, pixels }.
 export function decodePng(buffer) {
   let offset = 8;
   let width = 0;
@@ -60,4 +61,14 @@ export function brightestGreenOrBlue(png) {
   let worst = 0;
   for (let i = 0; i < pixels.length; i += channels) worst = Math.max(worst, pixels[i + 1], pixels[i + 2]);
   return worst;
+}
+
+// The same of the page as it shows now, once what changed has been painted:
+// `page` is a puppeteer page or a page of engines.mjs's drivers (WebKit's
+// screenshots show what was last painted, hence the two frames).
+export async function brightestGreenAndBlue(page) {
+  await page.evaluate(() => new Promise((done) => {
+    requestAnimationFrame(() => requestAnimationFrame(() => done()));
+  }));
+  return brightestGreenOrBlue(Buffer.from(await page.screenshot()));
 }
