@@ -129,6 +129,7 @@ constexpr int kSignificantDigits = 15;
 // printf's %g writes the exponent form below this decimal exponent, and from kSignificantDigits on.
 constexpr int kLowestFixedExponent = -4;
 constexpr std::uint64_t kDecimalBase = 10;
+constexpr double kSixteenDigits = 1e15; // the least number of 16 digits
 
 // ±significand × 10^exponent, the significand without trailing zeros.
 struct Decimal
@@ -163,10 +164,11 @@ Decimal withoutTrailingZeros(Decimal decimal)
 // emscripten's, has no floating-point to_chars.)
 Decimal shortestDigits(double value)
 {
+    // At most 23 characters ("2.2250738585072014e-308"), so format_to, which
+    // is several times faster than format_to_n, cannot overrun.
     std::array<char, kFormatBufferSize> text{};
-    const auto written = fmt::format_to_n(text.data(), text.size(), FMT_COMPILE("{}"), value);
-    assert(written.size <= text.size());
-    const char *end = written.out;
+    const char *end = fmt::format_to(text.data(), FMT_COMPILE("{}"), value);
+    assert(end <= text.data() + text.size());
     Decimal decimal{0, 0};
     const char *c = text.data();
     bool afterPoint = false;
@@ -202,7 +204,12 @@ std::optional<Decimal> roundedFromShortest(double value)
 {
     if (!std::isnormal(value))
         return std::nullopt;
-    Decimal decimal = shortestDigits(std::fabs(value));
+    // A whole number below 10^15, such as the three lines rounded down, is
+    // its own 15 digits, without the cost of finding the shortest ones.
+    const double magnitude = std::fabs(value);
+    if (magnitude < kSixteenDigits && magnitude == std::floor(magnitude))
+        return withoutTrailingZeros({static_cast<std::uint64_t>(magnitude), 0});
+    Decimal decimal = shortestDigits(magnitude);
     const int count = digitCount(decimal.significand);
     if (count <= kSignificantDigits)
         return decimal;
