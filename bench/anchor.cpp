@@ -1,15 +1,18 @@
 // SPDX-FileCopyrightText: 2026 The Quorrin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // quorrin-anchor: the cheapest window that shows what Quorrin's window shows
-// at its cheapest: a client area of 312 × 224 px and one label,
-// "作者: Yoxa", in the default font at 9 pt, so that it pays for the Chinese
-// font as the program does. The benchmarks measure Quorrin against it.
+// at its cheapest: a client area of the window's size (312 × 224 px) and one
+// label, "作者: Yoxa", in the default font at 9 pt, so that it pays for the
+// Chinese font as the program does. The benchmarks measure Quorrin against it.
 //
 // Usage: quorrin-anchor [--title TITLE] [--font FAMILY] [--animate]
 //   --title    window title (default "Quorrin-anchor")
 //   --font     font family instead of the default one fontconfig gives
-//   --animate  move the label through the credit line's cycle: eight
-//              offsets from -15 to 20 twips, one every 60 ms
+//   --animate  move the label through the credit line's cycle, as the
+//              window's table (ui/layout.h) gives it: eight offsets from
+//              -15 to 20 twips, one every 60 ms
+#include "layout.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QLabel>
@@ -17,23 +20,36 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <array>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 namespace {
 
-constexpr int kClientWidth = 312;
-constexpr int kClientHeight = 224;
+namespace ui = quorrin::ui;
+
 constexpr int kFontPointSize = 9;
 constexpr int kLabelX = 16;
 constexpr int kLabelY = 196;
-constexpr int kStepMilliseconds = 60;
-constexpr double kTwipsPerPixel = 15.0;
-constexpr std::array<int, 8> kOffsetTwips{-15, -10, -5, 0, 5, 10, 15, 20};
 
-const char kUsage[] = "Usage: quorrin-anchor [--title TITLE] [--font FAMILY] [--animate]\n";
+const char *const kUsage = "Usage: quorrin-anchor [--title TITLE] [--font FAMILY] [--animate]\n";
+
+// The copy's offsets from the name through one cycle of the credit line, in
+// pixels, from its first step on.
+std::vector<int> creditOffsetPixels()
+{
+    std::vector<int> pixels;
+    for (int twips = ui::kCopyFirstOffset + ui::kCopyStep; twips <= ui::kCopyLastOffset;
+         twips += ui::kCopyStep)
+        pixels.push_back(ui::twipsToPixels(twips));
+    return pixels;
+}
+
+QString fromTable(std::u16string_view text)
+{
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 } // namespace
 
@@ -65,14 +81,13 @@ int main(int argc, char *argv[])
 
     QWidget window;
     window.setWindowTitle(title);
-    window.setFixedSize(kClientWidth, kClientHeight);
+    window.setFixedSize(ui::twipsToPixels(ui::kWindowTwips).size());
 
-    QLabel label(QStringLiteral("作者: Yoxa"), &window);
+    QLabel label(fromTable(ui::controlSpec(ui::ControlId::AuthorCaption).text) + fromTable(ui::kAuthorName),
+                 &window);
     label.adjustSize();
 
-    std::array<int, kOffsetTwips.size()> offsetPixels{};
-    for (size_t i = 0; i < kOffsetTwips.size(); ++i)
-        offsetPixels[i] = static_cast<int>(std::lround(kOffsetTwips[i] / kTwipsPerPixel));
+    const std::vector<int> offsetPixels = creditOffsetPixels();
     label.move(kLabelX + offsetPixels[0], kLabelY);
 
     QTimer timer;
@@ -82,9 +97,9 @@ int main(int argc, char *argv[])
             step = (step + 1) % offsetPixels.size();
             label.move(kLabelX + offsetPixels[step], kLabelY);
         });
-        timer.start(kStepMilliseconds);
+        timer.start(ui::kCreditStepIntervalMs);
     }
 
     window.show();
-    return app.exec();
+    return QApplication::exec();
 }

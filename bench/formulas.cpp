@@ -30,6 +30,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <initializer_list>
 #include <map>
 #include <random>
@@ -132,7 +133,7 @@ void keepLine(std::size_t /*index*/, const std::u16string &line)
 void BM_Press(benchmark::State &state)
 {
     const std::vector<Press> &table = presses();
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         for (const Press &press : table) {
             quorrin::RunResultLines(press.aperture, press.magnification, u'.', keepLine);
         }
@@ -143,7 +144,7 @@ void BM_Press(benchmark::State &state)
 void BM_BareConversions(benchmark::State &state)
 {
     const std::vector<Press> &table = presses();
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         for (const Press &press : table) {
             for (const std::string *text : {&press.apertureAscii, &press.magnificationAscii}) {
                 double value = 0.0;
@@ -169,7 +170,7 @@ void BM_PressFullWidth(benchmark::State &state)
 {
     const std::u16string aperture = u"１００";
     const std::u16string magnification = u"４１";
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         quorrin::RunResultLines(aperture, magnification, u'.', keepLine);
     }
     state.SetItemsProcessed(state.iterations());
@@ -186,6 +187,7 @@ const std::vector<double> &lnArguments()
         std::uniform_int_distribution<int> binaryExponent(-1074, 1023);
         std::uniform_real_distribution<double> significand(1.0, 2.0);
         std::vector<double> built;
+        built.reserve(1024);
         for (int i = 0; i < 512; ++i)
             built.push_back(std::pow(10.0, apertureExponent(random)) / 6.0);
         for (int i = 0; i < 512; ++i)
@@ -198,7 +200,7 @@ const std::vector<double> &lnArguments()
 template<double (*Log)(double)> void timeLogarithm(benchmark::State &state)
 {
     const std::vector<double> &arguments = lnArguments();
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         for (const double x : arguments) {
             double result = Log(x);
             benchmark::DoNotOptimize(result);
@@ -234,7 +236,7 @@ class PressTimes : public benchmark::ConsoleReporter
 {
 public:
     // Colours only on a terminal, so that the figures can be read from a pipe.
-    PressTimes() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) { }
+    PressTimes() : ConsoleReporter(isatty(STDOUT_FILENO) != 0 ? OO_ColorTabular : OO_Tabular) { }
 
     void ReportRuns(const std::vector<Run> &runs) override
     {
@@ -254,7 +256,7 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
 
-    double perPressNs(const std::string &name) const
+    [[nodiscard]] double perPressNs(const std::string &name) const
     {
         if (const auto it = m_median.find(name); it != m_median.end())
             return it->second;
@@ -291,8 +293,9 @@ private:
 
 } // namespace
 
+// A failed check or formula ends the run with its message.
 int main(int argc, char **argv)
-{
+try {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 2;
@@ -313,4 +316,7 @@ int main(int argc, char **argv)
     if (ln > 0.0 && libcLog > 0.0)
         std::printf("ln_ns=%.2f libc_log_ns=%.2f ln_ratio=%.3f\n", ln, libcLog, ln / libcLog);
     return 0;
+} catch (const std::exception &error) {
+    std::fprintf(stderr, "formulas: %s\n", error.what());
+    return 1;
 }

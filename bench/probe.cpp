@@ -20,6 +20,14 @@
 // Prints one "key=value" line per figure and ends the program (SIGTERM, then
 // SIGKILL) when done. Exit status 0 when every figure asked for was taken,
 // 1 when the program died or no frame came in time, 2 on a usage error.
+//
+// Qt's headers come before X11's, whose macros (None, Bool, Status...) they
+// would otherwise meet: the window's table (ui/layout.h) says where the
+// compute button stands.
+#include "layout.h"
+
+#include <QPoint>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -31,7 +39,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -39,6 +46,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -49,13 +57,11 @@
 #include <thread>
 #include <vector>
 
-extern char **environ;
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const char kUsage[] =
+const char *const kUsage =
     "Usage: quorrin-probe --title TITLE [options] -- PROGRAM [ARGUMENTS...]\n"
     "  --title TITLE     title of the top-level window to wait for (UTF-8, exact)\n"
     "  --timeout S       give up when no whole frame came within S seconds (30)\n"
@@ -96,7 +102,7 @@ struct Options
     std::exit(2);
 }
 
-Options parseOptions(int argc, char *argv[])
+Options parseOptions(int argc, char **argv)
 {
     Options options;
     int i = 1;
@@ -238,7 +244,7 @@ int gXErrors = 0;
 
 // Windows of other clients may vanish at any moment; a request about one that
 // has gone fails with BadWindow or BadDamage, which is no reason to stop.
-int countXError(Display *, XErrorEvent *)
+int countXError(Display * /*display*/, XErrorEvent * /*error*/)
 {
     ++gXErrors;
     return 0;
@@ -310,11 +316,11 @@ public:
         return false;
     }
 
-    Window found() const { return m_found; }
-    std::optional<Clock::time_point> firstDamage() const { return m_firstDamage; }
-    int damageEvents() const { return m_damageEvents; }
-    int width() const { return m_windows.at(m_found).width; }
-    int height() const { return m_windows.at(m_found).height; }
+    [[nodiscard]] Window found() const { return m_found; }
+    [[nodiscard]] std::optional<Clock::time_point> firstDamage() const { return m_firstDamage; }
+    [[nodiscard]] int damageEvents() const { return m_damageEvents; }
+    [[nodiscard]] int width() const { return m_windows.at(m_found).width; }
+    [[nodiscard]] int height() const { return m_windows.at(m_found).height; }
 
     // Stops watching so that the program's later frames cost the server and
     // this process nothing more.
@@ -333,7 +339,7 @@ public:
 private:
     void track(Window id)
     {
-        if (m_windows.count(id))
+        if (m_windows.contains(id))
             return;
         // In this order: exposures first, then whether the window is already
         // mapped (then it was exposed before we looked, and whatever the
@@ -343,7 +349,7 @@ private:
         XSelectInput(m_display, id, PropertyChangeMask | ExposureMask);
         XWindowAttributes attributes;
         window.exposed =
-            XGetWindowAttributes(m_display, id, &attributes) && attributes.map_state != IsUnmapped;
+            XGetWindowAttributes(m_display, id, &attributes) != 0 && attributes.map_state != IsUnmapped;
         window.damage = XDamageCreate(m_display, id, XDamageReportRawRectangles);
         window.painted = XCreateRegion();
         window.matches = matches(id);
@@ -428,7 +434,7 @@ bool saveSnapshot(Display *display, Window window, int width, int height, const 
         if (mask == 0)
             return 0;
         int shift = 0;
-        while (!((mask >> shift) & 1))
+        while (((mask >> shift) & 1) == 0)
             ++shift;
         const unsigned long max = mask >> shift;
         return static_cast<int>(((pixel & mask) >> shift) * 255 / max);
@@ -456,8 +462,14 @@ bool saveSnapshot(Display *display, Window window, int width, int height, const 
 // The CPU time and wake-ups of all the program's threads over a span.
 struct Span
 {
-    double corePercent = 0;
-    double wakeupsPerSecond = 0;
+    long long cpuNs = 0; // all threads
+    long long mainThreadNs = 0;
+    long long wakeups = 0;
+    double wallNs = 0;
+    int threads = 0; // at the end of the span
+
+    [[nodiscard]] double corePercent() const { return 100.0 * static_cast<double>(cpuNs) / wallNs; }
+    [[nodiscard]] double wakeupsPerSecond() const { return static_cast<double>(wakeups) / (wallNs / 1e9); }
 };
 
 std::optional<Span> measureSpan(pid_t pid, double seconds)
@@ -466,11 +478,11 @@ std::optional<Span> measureSpan(pid_t pid, double seconds)
     const Clock::time_point wall0 = Clock::now();
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     const auto cpu1 = readCpuTime(pid);
-    const double wallSeconds = std::chrono::duration<double>(Clock::now() - wall0).count();
+    const double wallNs = std::chrono::duration<double, std::nano>(Clock::now() - wall0).count();
     if (!cpu0 || !cpu1 || childExited(pid))
         return std::nullopt;
-    return Span{100.0 * static_cast<double>(cpu1->allThreadsNs - cpu0->allThreadsNs) / (wallSeconds * 1e9),
-                static_cast<double>(cpu1->wakeups - cpu0->wakeups) / wallSeconds};
+    return Span{cpu1->allThreadsNs - cpu0->allThreadsNs, cpu1->mainThreadNs - cpu0->mainThreadNs,
+                cpu1->wakeups - cpu0->wakeups, wallNs, cpu1->threads};
 }
 
 // Waits for X events until `done` says so or the deadline passes; false then.
@@ -542,7 +554,7 @@ template<typename Act> double timeToNewWindow(Display *display, int damageEventB
             return false;
         }
         return event.type == damageEventBase + XDamageNotify &&
-            damages.count(reinterpret_cast<const XDamageNotifyEvent &>(event).drawable) > 0;
+            damages.contains(reinterpret_cast<const XDamageNotifyEvent &>(event).drawable);
     });
     const double ms = millisecondsBetween(start, Clock::now());
     XSelectInput(display, root, NoEventMask);
@@ -556,31 +568,30 @@ template<typename Act> double timeToNewWindow(Display *display, int damageEventB
     return seen ? ms : -1;
 }
 
-} // namespace
+// ---- the measurements ---------------------------------------------------------
 
-int main(int argc, char *argv[])
+// The X connection, with the extensions the probe needs; nullptr (and a
+// message) when the server lacks one.
+Display *openDisplay(const Options &options, int &damageEventBase)
 {
-    const Options options = parseOptions(argc, argv);
-
     Display *display = XOpenDisplay(nullptr);
     if (!display) {
         std::fputs("quorrin-probe: cannot open the X display (is DISPLAY set?)\n", stderr);
-        return 1;
+        return nullptr;
     }
     XSetErrorHandler(countXError);
-    int damageEventBase = 0;
     int damageErrorBase = 0;
-    if (!XDamageQueryExtension(display, &damageEventBase, &damageErrorBase)) {
+    if (XDamageQueryExtension(display, &damageEventBase, &damageErrorBase) == 0) {
         std::fputs("quorrin-probe: the X server has no DAMAGE extension\n", stderr);
-        return 1;
+        return nullptr;
     }
     const Window root = DefaultRootWindow(display);
     if (options.composite) {
         int compositeEventBase = 0;
         int compositeErrorBase = 0;
-        if (!XCompositeQueryExtension(display, &compositeEventBase, &compositeErrorBase)) {
+        if (XCompositeQueryExtension(display, &compositeEventBase, &compositeErrorBase) == 0) {
             std::fputs("quorrin-probe: the X server has no Composite extension\n", stderr);
-            return 1;
+            return nullptr;
         }
         XCompositeRedirectSubwindows(display, root, CompositeRedirectAutomatic);
     }
@@ -588,26 +599,38 @@ int main(int argc, char *argv[])
     // window manager that later puts it in a frame: watch them all from here.
     XSelectInput(display, root, SubstructureNotifyMask);
     XSync(display, False);
+    return display;
+}
 
-    FrameWatcher watcher(display, options.title);
-
-    struct sigaction action = {};
-    action.sa_handler = endChildAndExit;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGHUP, &action, nullptr);
-
+// The program being measured, once its first whole frame is in.
+struct Program
+{
+    Display *display = nullptr;
+    int damageEventBase = 0;
     pid_t pid = 0;
+    Window window = None;
+    Clock::time_point firstFrame;
+};
+
+// Starts the program and waits for the first whole frame of its window;
+// prints the first-frame figures and saves the snapshot. Nothing when the
+// program could not start, ended first or painted no whole frame in time.
+std::optional<Program> startProgram(const Options &options, Display *display, int damageEventBase)
+{
+    FrameWatcher watcher(display, options.title);
+    Program program;
+    program.display = display;
+    program.damageEventBase = damageEventBase;
     const Clock::time_point start = Clock::now();
     const int spawnError =
-        posix_spawnp(&pid, options.command[0], nullptr, nullptr, options.command.data(), environ);
+        posix_spawnp(&program.pid, options.command[0], nullptr, nullptr, options.command.data(), environ);
     if (spawnError != 0) {
         std::fprintf(stderr, "quorrin-probe: cannot start %s: %s\n", options.command[0],
                      std::strerror(spawnError));
-        return 1;
+        return std::nullopt;
     }
-    gChild = pid;
-    watcher.setExpectedPid(pid);
+    gChild = program.pid;
+    watcher.setExpectedPid(program.pid);
 
     const auto deadline = start +
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.timeoutSeconds));
@@ -623,28 +646,29 @@ int main(int argc, char *argv[])
         }
         if (firstFrame)
             break;
-        if (childExited(pid)) {
+        if (childExited(program.pid)) {
             std::fputs("quorrin-probe: the program ended before its window was painted\n", stderr);
-            return 1;
+            return std::nullopt;
         }
         if (Clock::now() >= deadline) {
             std::fprintf(stderr, "quorrin-probe: no whole frame of a window titled \"%s\" within %g s\n",
                          options.title.c_str(), options.timeoutSeconds);
-            endChild(pid);
-            return 1;
+            endChild(program.pid);
+            return std::nullopt;
         }
         poll(&connection, 1, 20); // wakes at once when the server sends something
     }
+    program.firstFrame = *firstFrame;
+    program.window = watcher.found();
 
-    const auto firstFrameCpu = readCpuTime(pid);
-    const Window window = watcher.found();
+    const auto firstFrameCpu = readCpuTime(program.pid);
     const int width = watcher.width();
     const int height = watcher.height();
-    const int damageEvents = watcher.damageEvents();
     const Clock::time_point firstDamage = watcher.firstDamage().value_or(*firstFrame);
     bool snapshotSaved = true;
     if (!options.snapshot.empty())
-        snapshotSaved = saveSnapshot(display, window, width, height, options.snapshot);
+        snapshotSaved = saveSnapshot(display, program.window, width, height, options.snapshot);
+    const int damageEvents = watcher.damageEvents();
     watcher.stop();
 
     std::printf("first_frame_ms=%.3f\n", millisecondsBetween(start, *firstFrame));
@@ -656,142 +680,193 @@ int main(int argc, char *argv[])
     std::fflush(stdout);
     if (!snapshotSaved)
         std::fprintf(stderr, "quorrin-probe: could not save %s\n", options.snapshot.c_str());
+    return program;
+}
 
-    int status = 0;
-    if (options.hwmAfterMs >= 0) {
-        std::this_thread::sleep_until(*firstFrame + std::chrono::milliseconds(options.hwmAfterMs));
-        const auto hwm = readStatusKb(pid, "VmHWM");
-        const auto rss = readStatusKb(pid, "VmRSS");
-        if (hwm && rss && !childExited(pid)) {
-            std::printf("vmhwm_kb=%ld\nvmrss_kb=%ld\n", *hwm, *rss);
-        } else {
-            std::fputs("quorrin-probe: the program ended before its memory was read\n", stderr);
-            status = 1;
-        }
-        std::fflush(stdout);
-    }
-    if (status == 0 && options.idleSeconds > 0) {
-        std::this_thread::sleep_until(*firstFrame + std::chrono::milliseconds(options.settleMs));
-        const auto cpu0 = readCpuTime(pid);
-        const Clock::time_point wall0 = Clock::now();
-        std::this_thread::sleep_for(std::chrono::duration<double>(options.idleSeconds));
-        const auto cpu1 = readCpuTime(pid);
-        const Clock::time_point wall1 = Clock::now();
-        if (cpu0 && cpu1 && !childExited(pid)) {
-            const long long cpuNs = cpu1->allThreadsNs - cpu0->allThreadsNs;
-            const double wallNs = std::chrono::duration<double, std::nano>(wall1 - wall0).count();
-            std::printf("idle_cpu_ns=%lld\n", cpuNs);
-            std::printf("idle_wall_ns=%.0f\n", wallNs);
-            std::printf("idle_core_percent=%.4f\n", 100.0 * static_cast<double>(cpuNs) / wallNs);
-            std::printf("idle_main_thread_ns=%lld\n", cpu1->mainThreadNs - cpu0->mainThreadNs);
-            std::printf("idle_wakeups_per_s=%.2f\n",
-                        static_cast<double>(cpu1->wakeups - cpu0->wakeups) / (wallNs / 1e9));
-            std::printf("threads=%d\n", cpu1->threads);
-        } else {
-            std::fputs("quorrin-probe: the program ended while it was measured\n", stderr);
-            status = 1;
-        }
-        std::fflush(stdout);
-    }
+bool endedWhileMeasured()
+{
+    std::fputs("quorrin-probe: the program ended while it was measured\n", stderr);
+    return false;
+}
 
-    if (status == 0 && options.unmappedSeconds > 0) {
-        // Without a window manager, unmapping is what minimising does to it.
-        XUnmapWindow(display, window);
-        XSync(display, False);
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        const auto span = measureSpan(pid, options.unmappedSeconds);
-        const Damage damage = XDamageCreate(display, window, XDamageReportRawRectangles);
-        XMapWindow(display, window);
-        drainEvents(display); // and the repaint that mapping asks for
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        drainEvents(display);
-        int repaints = 0;
-        waitForEvent(display, Clock::now() + std::chrono::seconds(1), [&](const XEvent &event) {
-            if (event.type == damageEventBase + XDamageNotify)
-                ++repaints;
-            return false;
-        });
-        XDamageDestroy(display, damage);
-        if (span) {
-            std::printf("unmapped_core_percent=%.4f\n", span->corePercent);
-            std::printf("unmapped_wakeups_per_s=%.2f\n", span->wakeupsPerSecond);
-            std::printf("remapped_repaints_in_1s=%d\n", repaints);
-        } else {
-            std::fputs("quorrin-probe: the program ended while it was measured\n", stderr);
-            status = 1;
-        }
-        std::fflush(stdout);
+// VmHWM and VmRSS, hwmAfterMs after the first frame.
+bool measureMemory(const Program &program, long hwmAfterMs)
+{
+    std::this_thread::sleep_until(program.firstFrame + std::chrono::milliseconds(hwmAfterMs));
+    const auto hwm = readStatusKb(program.pid, "VmHWM");
+    const auto rss = readStatusKb(program.pid, "VmRSS");
+    if (!hwm || !rss || childExited(program.pid)) {
+        std::fputs("quorrin-probe: the program ended before its memory was read\n", stderr);
+        return false;
     }
-    if (status == 0 && !options.paste.empty()) {
-        const auto hwmBefore = readStatusKb(pid, "VmHWM");
-        XSetInputFocus(display, window, RevertToParent, CurrentTime);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        // xclip owns the clipboard and serves the text (in parts, as large
-        // transfers go) until it loses the selection; -quiet keeps it in the
-        // foreground, where it can be ended.
-        std::vector<char *> xclip{const_cast<char *>("xclip"),
-                                  const_cast<char *>("-selection"),
-                                  const_cast<char *>("clipboard"),
-                                  const_cast<char *>("-quiet"),
-                                  const_cast<char *>(options.paste.c_str()),
-                                  nullptr};
-        pid_t clipboardOwner = 0;
-        posix_spawn_file_actions_t quiet;
-        posix_spawn_file_actions_init(&quiet);
-        posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawnp(&clipboardOwner, "xclip", &quiet, nullptr, xclip.data(), environ);
-        posix_spawn_file_actions_destroy(&quiet);
-        const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
-        for (int i = 0; i < 500 && XGetSelectionOwner(display, clipboard) == None; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        // The paste, then at once a key: its echo shows when the paste is done.
-        const double pasteMs = timeToDamage(display, damageEventBase, window, [&] {
-            tapKey(display, XK_v, XK_Control_L);
-            tapKey(display, XK_1);
-        });
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        const double keyMs =
-            timeToDamage(display, damageEventBase, window, [&] { tapKey(display, XK_BackSpace); });
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        // The compute button's centre; the empty field brings up the message box.
-        int x = 0;
-        int y = 0;
-        Window child = None;
-        XTranslateCoordinates(display, window, DefaultRootWindow(display), 283, 36, &x, &y, &child);
-        const double pressMs = timeToNewWindow(display, damageEventBase, [&] {
-            XTestFakeMotionEvent(display, -1, x, y, 0);
-            XTestFakeButtonEvent(display, 1, True, 0);
-            XTestFakeButtonEvent(display, 1, False, 0);
-            XFlush(display);
-        });
-        // Idle again, the focus back in the field where the text was pasted.
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        XSetInputFocus(display, window, RevertToParent, CurrentTime);
-        tapKey(display, XK_Tab, XK_Shift_L);
-        tapKey(display, XK_Tab, XK_Shift_L);
-        tapKey(display, XK_Tab, XK_Shift_L);
-        tapKey(display, XK_Tab, XK_Shift_L);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-        const auto span = measureSpan(pid, 3.0);
-        const auto hwmAfter = readStatusKb(pid, "VmHWM");
-        if (clipboardOwner > 0)
-            endChild(clipboardOwner);
-        if (span && hwmBefore && hwmAfter && pasteMs >= 0 && keyMs >= 0 && pressMs >= 0) {
-            std::printf("paste_then_key_ms=%.3f\n", pasteMs);
-            std::printf("paste_key_ms=%.3f\n", keyMs);
-            std::printf("paste_press_ms=%.3f\n", pressMs);
-            std::printf("paste_idle_core_percent=%.4f\n", span->corePercent);
-            std::printf("paste_vmhwm_before_kb=%ld\npaste_vmhwm_after_kb=%ld\n", *hwmBefore, *hwmAfter);
-        } else {
-            std::fprintf(stderr, "quorrin-probe: the paste was not answered (key %.0f ms, press %.0f ms)\n",
-                         keyMs, pressMs);
-            status = 1;
-        }
-        std::fflush(stdout);
-    }
+    std::printf("vmhwm_kb=%ld\nvmrss_kb=%ld\n", *hwm, *rss);
+    std::fflush(stdout);
+    return true;
+}
 
-    endChild(pid);
+// CPU time and wake-ups over `seconds`, settleMs after the first frame.
+bool measureIdle(const Program &program, long settleMs, double seconds)
+{
+    std::this_thread::sleep_until(program.firstFrame + std::chrono::milliseconds(settleMs));
+    const auto span = measureSpan(program.pid, seconds);
+    if (!span)
+        return endedWhileMeasured();
+    std::printf("idle_cpu_ns=%lld\n", span->cpuNs);
+    std::printf("idle_wall_ns=%.0f\n", span->wallNs);
+    std::printf("idle_core_percent=%.4f\n", span->corePercent());
+    std::printf("idle_main_thread_ns=%lld\n", span->mainThreadNs);
+    std::printf("idle_wakeups_per_s=%.2f\n", span->wakeupsPerSecond());
+    std::printf("threads=%d\n", span->threads);
+    std::fflush(stdout);
+    return true;
+}
+
+// The window unmapped, as minimising does without a window manager: CPU
+// time and wake-ups over `seconds`; then mapped again, its repaints over
+// one second.
+bool measureUnmapped(const Program &program, double seconds)
+{
+    Display *display = program.display;
+    XUnmapWindow(display, program.window);
+    XSync(display, False);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const auto span = measureSpan(program.pid, seconds);
+    const Damage damage = XDamageCreate(display, program.window, XDamageReportRawRectangles);
+    XMapWindow(display, program.window);
+    drainEvents(display); // and the repaint that mapping asks for
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    drainEvents(display);
+    int repaints = 0;
+    waitForEvent(display, Clock::now() + std::chrono::seconds(1), [&](const XEvent &event) {
+        if (event.type == program.damageEventBase + XDamageNotify)
+            ++repaints;
+        return false;
+    });
+    XDamageDestroy(display, damage);
+    if (!span)
+        return endedWhileMeasured();
+    std::printf("unmapped_core_percent=%.4f\n", span->corePercent());
+    std::printf("unmapped_wakeups_per_s=%.2f\n", span->wakeupsPerSecond());
+    std::printf("remapped_repaints_in_1s=%d\n", repaints);
+    std::fflush(stdout);
+    return true;
+}
+
+// Starts xclip as the clipboard's owner, serving `file`'s text (in parts, as
+// large transfers go) until it loses the selection; -quiet keeps it in the
+// foreground, where it can be ended. Returns once it owns the clipboard.
+pid_t offerClipboard(Display *display, const std::string &file)
+{
+    std::vector<char *> xclip{const_cast<char *>("xclip"),      const_cast<char *>("-selection"),
+                              const_cast<char *>("clipboard"),  const_cast<char *>("-quiet"),
+                              const_cast<char *>(file.c_str()), nullptr};
+    pid_t owner = 0;
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawnp(&owner, "xclip", &quiet, nullptr, xclip.data(), environ);
+    posix_spawn_file_actions_destroy(&quiet);
+    const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
+    for (int i = 0; i < 500 && XGetSelectionOwner(display, clipboard) == None; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return owner;
+}
+
+// A click on the compute button, at its centre as the window's table places it.
+void clickComputeButton(Display *display, Window window)
+{
+    const QPoint centre =
+        quorrin::ui::pixelsInWindow(quorrin::ui::controlSpec(quorrin::ui::ControlId::ComputeButton)).center();
+    int x = 0;
+    int y = 0;
+    Window child = None;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), centre.x(), centre.y(), &x, &y,
+                          &child);
+    XTestFakeMotionEvent(display, -1, x, y, 0);
+    XTestFakeButtonEvent(display, 1, True, 0);
+    XTestFakeButtonEvent(display, 1, False, 0);
+    XFlush(display);
+}
+
+// `file`'s text pasted into the focused field, then timed: the paste with a
+// key after it, a key alone, a press of the compute button; then the CPU
+// used and VmHWM before the paste and after all this.
+bool measurePaste(const Program &program, const std::string &file)
+{
+    Display *display = program.display;
+    const int damageBase = program.damageEventBase;
+    const auto hwmBefore = readStatusKb(program.pid, "VmHWM");
+    XSetInputFocus(display, program.window, RevertToParent, CurrentTime);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const pid_t clipboardOwner = offerClipboard(display, file);
+    // The paste, then at once a key: its echo shows when the paste is done.
+    const double pasteMs = timeToDamage(display, damageBase, program.window, [&] {
+        tapKey(display, XK_v, XK_Control_L);
+        tapKey(display, XK_1);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const double keyMs =
+        timeToDamage(display, damageBase, program.window, [&] { tapKey(display, XK_BackSpace); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The empty field brings up the message box.
+    const double pressMs =
+        timeToNewWindow(display, damageBase, [&] { clickComputeButton(display, program.window); });
+    // Idle again, the focus back in the field where the text was pasted.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    XSetInputFocus(display, program.window, RevertToParent, CurrentTime);
+    for (int i = 0; i < 4; ++i)
+        tapKey(display, XK_Tab, XK_Shift_L);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    const auto span = measureSpan(program.pid, 3.0);
+    const auto hwmAfter = readStatusKb(program.pid, "VmHWM");
+    if (clipboardOwner > 0)
+        endChild(clipboardOwner);
+    if (!span || !hwmBefore || !hwmAfter || pasteMs < 0 || keyMs < 0 || pressMs < 0) {
+        std::fprintf(stderr, "quorrin-probe: the paste was not answered (key %.0f ms, press %.0f ms)\n",
+                     keyMs, pressMs);
+        return false;
+    }
+    std::printf("paste_then_key_ms=%.3f\n", pasteMs);
+    std::printf("paste_key_ms=%.3f\n", keyMs);
+    std::printf("paste_press_ms=%.3f\n", pressMs);
+    std::printf("paste_idle_core_percent=%.4f\n", span->corePercent());
+    std::printf("paste_vmhwm_before_kb=%ld\npaste_vmhwm_after_kb=%ld\n", *hwmBefore, *hwmAfter);
+    std::fflush(stdout);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const Options options = parseOptions(argc, argv);
+    int damageEventBase = 0;
+    Display *display = openDisplay(options, damageEventBase);
+    if (!display)
+        return 1;
+
+    struct sigaction action = {};
+    action.sa_handler = endChildAndExit;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+
+    const std::optional<Program> program = startProgram(options, display, damageEventBase);
+    if (!program)
+        return 1;
+    // Each measurement in turn, as asked, until one fails.
+    bool ok = true;
+    if (options.hwmAfterMs >= 0)
+        ok = measureMemory(*program, options.hwmAfterMs);
+    if (ok && options.idleSeconds > 0)
+        ok = measureIdle(*program, options.settleMs, options.idleSeconds);
+    if (ok && options.unmappedSeconds > 0)
+        ok = measureUnmapped(*program, options.unmappedSeconds);
+    if (ok && !options.paste.empty())
+        ok = measurePaste(*program, options.paste);
+
+    endChild(program->pid);
     gChild = 0;
     XCloseDisplay(display);
-    return status;
+    return ok ? 0 : 1;
 }

@@ -1,10 +1,12 @@
 // SPDX-FileCopyrightText: 2026 The Quorrin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Helpers shared by the window tests: find controls by name, and answer the
-// modal message box that a failed computation opens.
+// Helpers shared by the window tests: find controls by their row in the
+// window's table (ui/layout.h, which alone holds their object names), and
+// answer the modal message box that a failed computation opens.
 #pragma once
 
 #include "fonts.h"
+#include "layout.h"
 #include "mainwindow.h"
 
 #include <QApplication>
@@ -18,11 +20,16 @@
 
 namespace quorrin::test {
 
-template<typename T = QWidget> T *control(const QWidget &window, const char *name)
+inline const char *nameOf(ui::ControlId id)
 {
-    T *widget = window.findChild<T *>(QLatin1String(name));
+    return ui::controlSpec(id).name;
+}
+
+template<typename T = QWidget> T *control(const QWidget &window, ui::ControlId id)
+{
+    T *widget = window.findChild<T *>(QLatin1String(nameOf(id)));
     if (!widget)
-        qFatal("no control named %s", name);
+        qFatal("no control named %s", nameOf(id));
     return widget;
 }
 

@@ -13,7 +13,9 @@
 using namespace Qt::StringLiterals;
 using quorrin::test::BoxAnswerer;
 using quorrin::test::control;
+using quorrin::test::nameOf;
 using quorrin::ui::BrowserCommand;
+using quorrin::ui::ControlId;
 using quorrin::ui::MainWindow;
 
 class TestCreditLine : public QObject
@@ -64,8 +66,8 @@ private:
 void TestCreditLine::copy_lies_on_the_name_before_the_first_tick()
 {
     const auto window = makeWindow();
-    auto *copy = control<QLabel>(*window, "Label16");
-    auto *name = control<QLabel>(*window, "Label17");
+    auto *copy = control<QLabel>(*window, ControlId::NameCopy);
+    auto *name = control<QLabel>(*window, ControlId::AuthorName);
     QCOMPARE(copy->geometry(), name->geometry());
     QCOMPARE(copy->geometry(), QRect(161, 204, 33, 17));
     QCOMPARE(copy->text(), u"Yoxa"_s);
@@ -99,7 +101,7 @@ void TestCreditLine::ticks_move_the_copy_in_twips()
     const auto window = makeWindow();
     for (int i = 0; i < ticks; ++i)
         window->stepCreditCopy();
-    auto *copy = control<QLabel>(*window, "Label16");
+    auto *copy = control<QLabel>(*window, ControlId::NameCopy);
     QCOMPARE(copy->pos(), pixels);
     QCOMPARE(copy->size(), QSize(33, 17));
     // -20 is held between cycles but never shown.
@@ -116,7 +118,7 @@ void TestCreditLine::timer_drives_the_copy_while_the_window_is_seen()
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QVERIFY(timer->isActive());
-    QTRY_COMPARE_WITH_TIMEOUT(control<QLabel>(*window, "Label16")->pos(), QPoint(160, 203), 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(control<QLabel>(*window, ControlId::NameCopy)->pos(), QPoint(160, 203), 2000);
 }
 
 void TestCreditLine::hidden_window_does_not_tick_and_goes_on_where_it_stood()
@@ -172,7 +174,7 @@ void TestCreditLine::a_step_repaints_only_where_the_copy_was_and_is()
     window->findChild<QTimer *>()->stop();
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    auto *copy = control<QLabel>(*window, "Label16");
+    auto *copy = control<QLabel>(*window, ControlId::NameCopy);
     PaintSpy spy;
     window->installEventFilter(&spy);
     QTest::qWait(20);
@@ -195,9 +197,9 @@ void TestCreditLine::a_step_repaints_only_where_the_copy_was_and_is()
 void TestCreditLine::copy_uses_the_highlight_text_colour_and_both_labels_paint_no_background()
 {
     const auto window = makeWindow();
-    auto *copy = control<QLabel>(*window, "Label16");
+    auto *copy = control<QLabel>(*window, ControlId::NameCopy);
     QCOMPARE(copy->foregroundRole(), QPalette::HighlightedText);
-    for (const char *name : {"Label16", "Label17"}) {
+    for (const ControlId name : {ControlId::NameCopy, ControlId::AuthorName}) {
         auto *label = control<QLabel>(*window, name);
         QImage image(label->size(), QImage::Format_ARGB32);
         image.fill(Qt::magenta);
@@ -258,7 +260,7 @@ void TestCreditLine::cached_labels_draw_what_plain_labels_draw()
     QFETCH(int, role);
 
     const auto window = makeWindow();
-    const QFont font = control(*window, "Label17")->font();
+    const QFont font = control(*window, ControlId::AuthorName)->font();
     quorrin::ui::CachedLabel cached(text);
     QLabel plain(changedTo.isEmpty() ? text : changedTo);
     for (QLabel *label : {static_cast<QLabel *>(&cached), &plain}) {
@@ -276,7 +278,7 @@ void TestCreditLine::cached_labels_draw_what_plain_labels_draw()
 void TestCreditLine::link_caption_tooltip_and_focus()
 {
     const auto window = makeWindow();
-    auto *link = control<QLabel>(*window, "Label13");
+    auto *link = control<QLabel>(*window, ControlId::HomePageLink);
     QCOMPARE(link->text(), u"来自: http://yoxa.example.com/"_s);
     QCOMPARE(link->toolTip(), u"单击进入"_s);
     QCOMPARE(link->focusPolicy(), Qt::NoFocus);
@@ -287,12 +289,13 @@ void TestCreditLine::link_caption_tooltip_and_focus()
 void TestCreditLine::face_pointer_only_over_the_link()
 {
     const auto window = makeWindow();
-    const QCursor pointer = control(*window, "Label13")->cursor();
+    const QCursor pointer = control(*window, ControlId::HomePageLink)->cursor();
     QCOMPARE(pointer.shape(), Qt::BitmapCursor);
     QCOMPARE(pointer.pixmap().size(), QSize(32, 32));
     QCOMPARE(pointer.hotSpot(), QPoint(16, 16));
-    for (const char *name : {"Label15", "Label16", "Label17", "Frame1", "Frame2", "Command1"})
-        QVERIFY2(!control(*window, name)->testAttribute(Qt::WA_SetCursor), name);
+    for (const ControlId name : {ControlId::AuthorCaption, ControlId::NameCopy, ControlId::AuthorName,
+                                 ControlId::InputFrame, ControlId::ResultFrame, ControlId::ComputeButton})
+        QVERIFY2(!control(*window, name)->testAttribute(Qt::WA_SetCursor), nameOf(name));
     QVERIFY(!window->testAttribute(Qt::WA_SetCursor));
 }
 
@@ -301,7 +304,7 @@ void TestCreditLine::small_desktop_pointers_get_the_small_face()
     qputenv("XCURSOR_SIZE", "16");
     const auto window = makeWindow();
     qunsetenv("XCURSOR_SIZE");
-    const QCursor pointer = control(*window, "Label13")->cursor();
+    const QCursor pointer = control(*window, ControlId::HomePageLink)->cursor();
     QCOMPARE(pointer.pixmap().size(), QSize(16, 16));
     QCOMPARE(pointer.hotSpot(), QPoint(8, 8));
 }
@@ -337,7 +340,7 @@ void TestCreditLine::face_pointer_has_a_small_and_a_large_image()
 void TestCreditLine::each_click_starts_one_browser()
 {
     const auto window = makeWindow();
-    auto *link = control(*window, "Label13");
+    auto *link = control(*window, ControlId::HomePageLink);
     for (int i = 0; i < 3; ++i)
         QTest::mouseClick(link, Qt::LeftButton);
     QCOMPARE(started.size(), 3);
@@ -352,7 +355,7 @@ void TestCreditLine::failing_browser_start_shows_no_box()
     const auto window = makeWindow(false);
     BoxAnswerer answerer;
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^quorrin: could not start "));
-    QTest::mouseClick(control(*window, "Label13"), Qt::LeftButton);
+    QTest::mouseClick(control(*window, ControlId::HomePageLink), Qt::LeftButton);
     QCOMPARE(started.size(), 1);
     QTest::qWait(50); // a box would be open by now
     QVERIFY(answerer.seen().isEmpty());
@@ -361,7 +364,8 @@ void TestCreditLine::failing_browser_start_shows_no_box()
 void TestCreditLine::link_offers_its_press_to_assistive_technology()
 {
     const auto window = makeWindow();
-    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(control(*window, "Label13"));
+    QAccessibleInterface *iface =
+        QAccessible::queryAccessibleInterface(control(*window, ControlId::HomePageLink));
     QVERIFY(iface);
     QCOMPARE(iface->role(), QAccessible::Link);
     QCOMPARE(iface->text(QAccessible::Name), u"来自: http://yoxa.example.com/"_s);

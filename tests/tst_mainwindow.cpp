@@ -21,22 +21,28 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 
+#include <array>
+
 using namespace Qt::StringLiterals;
 using quorrin::test::BoxAnswerer;
 using quorrin::test::control;
+using quorrin::test::nameOf;
 using quorrin::ui::BaselineLabel;
+using quorrin::ui::ControlId;
 using quorrin::ui::GroupFrame;
 using quorrin::ui::MainWindow;
 
 namespace {
 
-const QStringList kResultFields{"Text4", "Text5", "Text6", "Text7", "Text8"};
+constexpr std::array kResultFields{ControlId::MaxMagnificationField, ControlId::MinMagnificationField,
+                                   ControlId::LimitingMagnitudeField, ControlId::ResolvingAngleField,
+                                   ControlId::PlateScaleField};
 
 QStringList resultTexts(const QWidget &window)
 {
     QStringList texts;
-    for (const QString &name : kResultFields)
-        texts << control<QLineEdit>(window, qPrintable(name))->text();
+    for (const ControlId name : kResultFields)
+        texts << control<QLineEdit>(window, name)->text();
     return texts;
 }
 
@@ -136,7 +142,7 @@ private slots:
 private:
     bool translated = false;
     std::unique_ptr<MainWindow> window;
-    QLineEdit *field(const char *name) const { return control<QLineEdit>(*window, name); }
+    QLineEdit *field(ControlId name) const { return control<QLineEdit>(*window, name); }
     void computeWith(const QString &aperture, const QString &magnification);
 };
 
@@ -161,9 +167,9 @@ void TestMainWindow::cleanup()
 
 void TestMainWindow::computeWith(const QString &aperture, const QString &magnification)
 {
-    field("Text1")->setText(aperture);
-    field("Text2")->setText(magnification);
-    QTest::mouseClick(control<QPushButton>(*window, "Command1"), Qt::LeftButton);
+    field(ControlId::ApertureEdit)->setText(aperture);
+    field(ControlId::MagnificationEdit)->setText(magnification);
+    QTest::mouseClick(control<QPushButton>(*window, ControlId::ComputeButton), Qt::LeftButton);
 }
 
 void TestMainWindow::start_state()
@@ -172,107 +178,114 @@ void TestMainWindow::start_state()
     QCOMPARE(window->size(), QSize(312, 224));
     QCOMPARE(window->minimumSize(), window->maximumSize());
     QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
-    QCOMPARE(field("Text3(0)")->text(), u"有效口径:"_s);
-    QCOMPARE(field("Text3(1)")->text(), u"使用的倍率:"_s);
-    QCOMPARE(control<QGroupBox>(*window, "Frame1")->title(), u"输入数据"_s);
-    QCOMPARE(control<QGroupBox>(*window, "Frame2")->title(), u"结果"_s);
-    QCOMPARE(control<QLabel>(*window, "Label15")->text(), u"作者: "_s);
-    QCOMPARE(control<QLabel>(*window, "Label17")->text(), u"Yoxa"_s);
-    QCOMPARE(control<QLabel>(*window, "Label16")->text(), u"Yoxa"_s);
-    for (const char *name : {"Text1", "Text2", "Text4", "Text5", "Text6", "Text7", "Text8"})
-        QVERIFY2(field(name)->text().isEmpty(), name);
-    for (const char *name : {"Text1", "Text2"})
-        QVERIFY2(!field(name)->isReadOnly(), name);
-    for (const char *name : {"Text3(0)", "Text3(1)", "Text4", "Text5", "Text6", "Text7", "Text8"})
-        QVERIFY2(field(name)->isReadOnly(), name);
-    QCOMPARE(QApplication::focusWidget(), field("Text1"));
-    auto *button = control<QPushButton>(*window, "Command1");
+    QCOMPARE(field(ControlId::ApertureCaption)->text(), u"有效口径:"_s);
+    QCOMPARE(field(ControlId::MagnificationCaption)->text(), u"使用的倍率:"_s);
+    QCOMPARE(control<QGroupBox>(*window, ControlId::InputFrame)->title(), u"输入数据"_s);
+    QCOMPARE(control<QGroupBox>(*window, ControlId::ResultFrame)->title(), u"结果"_s);
+    QCOMPARE(control<QLabel>(*window, ControlId::AuthorCaption)->text(), u"作者: "_s);
+    QCOMPARE(control<QLabel>(*window, ControlId::AuthorName)->text(), u"Yoxa"_s);
+    QCOMPARE(control<QLabel>(*window, ControlId::NameCopy)->text(), u"Yoxa"_s);
+    for (const ControlId name :
+         {ControlId::ApertureEdit, ControlId::MagnificationEdit, ControlId::MaxMagnificationField,
+          ControlId::MinMagnificationField, ControlId::LimitingMagnitudeField, ControlId::ResolvingAngleField,
+          ControlId::PlateScaleField})
+        QVERIFY2(field(name)->text().isEmpty(), nameOf(name));
+    for (const ControlId name : {ControlId::ApertureEdit, ControlId::MagnificationEdit})
+        QVERIFY2(!field(name)->isReadOnly(), nameOf(name));
+    for (const ControlId name :
+         {ControlId::ApertureCaption, ControlId::MagnificationCaption, ControlId::MaxMagnificationField,
+          ControlId::MinMagnificationField, ControlId::LimitingMagnitudeField, ControlId::ResolvingAngleField,
+          ControlId::PlateScaleField})
+        QVERIFY2(field(name)->isReadOnly(), nameOf(name));
+    QCOMPARE(QApplication::focusWidget(), field(ControlId::ApertureEdit));
+    auto *button = control<QPushButton>(*window, ControlId::ComputeButton);
     QVERIFY(!button->isDefault());
 }
 
 void TestMainWindow::geometry_data()
 {
-    QTest::addColumn<QString>("name");
+    QTest::addColumn<ControlId>("name");
     QTest::addColumn<QRect>("pixels"); // relative to the parent, at 96 dpi
 
-    QTest::newRow("Frame1") << "Frame1" << QRect(12, 9, 288, 47);
-    QTest::newRow("Text3(0)") << "Text3(0)" << QRect(10, 18, 60, 18);
-    QTest::newRow("Text1") << "Text1" << QRect(70, 18, 57, 18);
-    QTest::newRow("Text2") << "Text2" << QRect(202, 18, 57, 18);
-    QTest::newRow("Command1") << "Command1" << QRect(262, 18, 17, 18);
-    QTest::newRow("Text3(1)") << "Text3(1)" << QRect(142, 27, 72, 18);
-    QTest::newRow("Frame2") << "Frame2" << QRect(12, 60, 288, 124);
-    QTest::newRow("Text4") << "Text4" << QRect(14, 15, 261, 18);
-    QTest::newRow("Text5") << "Text5" << QRect(14, 35, 262, 18);
-    QTest::newRow("Text6") << "Text6" << QRect(14, 55, 262, 18);
-    QTest::newRow("Text7") << "Text7" << QRect(14, 76, 262, 18);
-    QTest::newRow("Text8") << "Text8" << QRect(14, 97, 261, 18);
-    QTest::newRow("Label13") << "Label13" << QRect(33, 188, 257, 13);
-    QTest::newRow("Label17") << "Label17" << QRect(161, 204, 33, 17);
-    QTest::newRow("Label15") << "Label15" << QRect(129, 204, 33, 12);
+    QTest::newRow("InputFrame") << ControlId::InputFrame << QRect(12, 9, 288, 47);
+    QTest::newRow("ApertureCaption") << ControlId::ApertureCaption << QRect(10, 18, 60, 18);
+    QTest::newRow("ApertureEdit") << ControlId::ApertureEdit << QRect(70, 18, 57, 18);
+    QTest::newRow("MagnificationEdit") << ControlId::MagnificationEdit << QRect(202, 18, 57, 18);
+    QTest::newRow("ComputeButton") << ControlId::ComputeButton << QRect(262, 18, 17, 18);
+    QTest::newRow("MagnificationCaption") << ControlId::MagnificationCaption << QRect(142, 27, 72, 18);
+    QTest::newRow("ResultFrame") << ControlId::ResultFrame << QRect(12, 60, 288, 124);
+    QTest::newRow("MaxMagnificationField") << ControlId::MaxMagnificationField << QRect(14, 15, 261, 18);
+    QTest::newRow("MinMagnificationField") << ControlId::MinMagnificationField << QRect(14, 35, 262, 18);
+    QTest::newRow("LimitingMagnitudeField") << ControlId::LimitingMagnitudeField << QRect(14, 55, 262, 18);
+    QTest::newRow("ResolvingAngleField") << ControlId::ResolvingAngleField << QRect(14, 76, 262, 18);
+    QTest::newRow("PlateScaleField") << ControlId::PlateScaleField << QRect(14, 97, 261, 18);
+    QTest::newRow("HomePageLink") << ControlId::HomePageLink << QRect(33, 188, 257, 13);
+    QTest::newRow("AuthorName") << ControlId::AuthorName << QRect(161, 204, 33, 17);
+    QTest::newRow("AuthorCaption") << ControlId::AuthorCaption << QRect(129, 204, 33, 12);
 }
 
 void TestMainWindow::geometry()
 {
-    QFETCH(QString, name);
+    QFETCH(ControlId, name);
     QFETCH(QRect, pixels);
-    QCOMPARE(control(*window, qPrintable(name))->geometry(), pixels);
+    QCOMPARE(control(*window, name)->geometry(), pixels);
 }
 
 // What tools/screenshot.sh clicks by (quorrin-control-rect): each control's
 // place in the window, from the table, is where the widget stands.
 void TestMainWindow::places_in_the_window_are_the_tables_data()
 {
-    QTest::addColumn<QString>("name");
+    QTest::addColumn<ControlId>("name");
     for (const quorrin::ui::ControlSpec &spec : quorrin::ui::kControls) {
         if (spec.id != quorrin::ui::ControlId::NameCopy) // placed by the credit line instead
-            QTest::newRow(spec.name) << QString::fromLatin1(spec.name);
+            QTest::newRow(spec.name) << spec.id;
     }
 }
 
 void TestMainWindow::places_in_the_window_are_the_tables()
 {
-    QFETCH(QString, name);
-    const auto &controls = quorrin::ui::kControls;
-    const auto *const spec =
-        std::find_if(controls.begin(), controls.end(),
-                     [&](const quorrin::ui::ControlSpec &s) { return name == QLatin1String(s.name); });
-    QVERIFY(spec != controls.end());
-    const QWidget *widget = control(*window, spec->name);
+    QFETCH(ControlId, name);
+    const QWidget *widget = control(*window, name);
     QCOMPARE(QRect(widget->mapTo(window.get(), QPoint(0, 0)), widget->size()),
-             quorrin::ui::pixelsInWindow(*spec));
+             quorrin::ui::pixelsInWindow(quorrin::ui::controlSpec(name)));
 }
 
 void TestMainWindow::magnification_caption_shows_above_the_input_frame()
 {
-    QLineEdit *caption = field("Text3(1)");
+    QLineEdit *caption = field(ControlId::MagnificationCaption);
     QCOMPARE(caption->parentWidget(), window.get());
-    const QRect frame = control(*window, "Frame1")->geometry();
+    const QRect frame = control(*window, ControlId::InputFrame)->geometry();
     QVERIFY(frame.contains(caption->geometry()));
-    QCOMPARE(caption->y(), frame.y() + field("Text1")->y()); // the same row as the inputs
+    QCOMPARE(caption->y(), frame.y() + field(ControlId::ApertureEdit)->y()); // the same row as the inputs
     QCOMPARE(window->childAt(caption->geometry().center()), caption);
 }
 
 void TestMainWindow::caption_fields_end_where_inputs_begin()
 {
-    const auto leftInWindow = [this](const char *name) {
+    const auto leftInWindow = [this](ControlId name) {
         return field(name)->mapTo(window.get(), QPoint(0, 0)).x();
     };
-    QCOMPARE(leftInWindow("Text3(0)") + field("Text3(0)")->width(), leftInWindow("Text1"));
-    QCOMPARE(leftInWindow("Text3(1)") + field("Text3(1)")->width(), leftInWindow("Text2"));
+    QCOMPARE(leftInWindow(ControlId::ApertureCaption) + field(ControlId::ApertureCaption)->width(),
+             leftInWindow(ControlId::ApertureEdit));
+    QCOMPARE(leftInWindow(ControlId::MagnificationCaption) + field(ControlId::MagnificationCaption)->width(),
+             leftInWindow(ControlId::MagnificationEdit));
 }
 
 void TestMainWindow::tab_order_cycles_both_ways()
 {
-    const QStringList cycle{"Text1", "Text2", "Text3(0)", "Text3(1)", "Command1", "Text4",
-                            "Text5", "Text6", "Text7",    "Text8",    "Text1"};
+    const std::array cycle{ControlId::ApertureEdit,          ControlId::MagnificationEdit,
+                           ControlId::ApertureCaption,       ControlId::MagnificationCaption,
+                           ControlId::ComputeButton,         ControlId::MaxMagnificationField,
+                           ControlId::MinMagnificationField, ControlId::LimitingMagnitudeField,
+                           ControlId::ResolvingAngleField,   ControlId::PlateScaleField,
+                           ControlId::ApertureEdit};
     for (qsizetype i = 1; i < cycle.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget()->objectName(), cycle[i]);
+        QCOMPARE(QApplication::focusWidget(), control(*window, cycle[i]));
     }
     for (qsizetype i = cycle.size() - 2; i >= 0; --i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-        QCOMPARE(QApplication::focusWidget()->objectName(), cycle[i]);
+        QCOMPARE(QApplication::focusWidget(), control(*window, cycle[i]));
     }
 }
 
@@ -313,8 +326,8 @@ void TestMainWindow::compute()
     QFETCH(QStringList, expected);
     QFETCH(bool, box);
 
-    for (const QString &name : kResultFields)
-        field(qPrintable(name))->setText(u"old"_s);
+    for (const ControlId name : kResultFields)
+        field(name)->setText(u"old"_s);
 
     BoxAnswerer answerer;
     for (int i = 0; i < presses; ++i)
@@ -328,9 +341,9 @@ void TestMainWindow::compute()
         QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QCOMPARE(seen.icon, QMessageBox::NoIcon);
     }
-    QCOMPARE(field("Text1")->text(), aperture);
-    QCOMPARE(field("Text2")->text(), magnification);
-    QCOMPARE(window->focusWidget(), control(*window, "Command1")); // where the click put it
+    QCOMPARE(field(ControlId::ApertureEdit)->text(), aperture);
+    QCOMPARE(field(ControlId::MagnificationEdit)->text(), magnification);
+    QCOMPARE(window->focusWidget(), control(*window, ControlId::ComputeButton)); // where the click put it
 }
 
 void TestMainWindow::space_and_enter_press_a_focused_button_data()
@@ -344,9 +357,9 @@ void TestMainWindow::space_and_enter_press_a_focused_button_data()
 void TestMainWindow::space_and_enter_press_a_focused_button()
 {
     QFETCH(int, key);
-    field("Text1")->setText(u"100"_s);
-    field("Text2")->setText(u"41"_s);
-    auto *button = control<QPushButton>(*window, "Command1");
+    field(ControlId::ApertureEdit)->setText(u"100"_s);
+    field(ControlId::MagnificationEdit)->setText(u"41"_s);
+    auto *button = control<QPushButton>(*window, ControlId::ComputeButton);
     button->setFocus();
     QTest::keyClick(button, Qt::Key(key));
     QCOMPARE(resultTexts(*window), quorrin::test::typicalLines());
@@ -354,21 +367,21 @@ void TestMainWindow::space_and_enter_press_a_focused_button()
 
 void TestMainWindow::enter_in_an_input_computes_nothing_data()
 {
-    QTest::addColumn<QString>("input");
+    QTest::addColumn<ControlId>("input");
     QTest::addColumn<int>("key");
-    QTest::newRow("Return in Text1") << "Text1" << int(Qt::Key_Return);
-    QTest::newRow("Enter in Text1") << "Text1" << int(Qt::Key_Enter);
-    QTest::newRow("Return in Text2") << "Text2" << int(Qt::Key_Return);
-    QTest::newRow("Enter in Text2") << "Text2" << int(Qt::Key_Enter);
+    QTest::newRow("Return in ApertureEdit") << ControlId::ApertureEdit << int(Qt::Key_Return);
+    QTest::newRow("Enter in ApertureEdit") << ControlId::ApertureEdit << int(Qt::Key_Enter);
+    QTest::newRow("Return in MagnificationEdit") << ControlId::MagnificationEdit << int(Qt::Key_Return);
+    QTest::newRow("Enter in MagnificationEdit") << ControlId::MagnificationEdit << int(Qt::Key_Enter);
 }
 
 void TestMainWindow::enter_in_an_input_computes_nothing()
 {
-    QFETCH(QString, input);
+    QFETCH(ControlId, input);
     QFETCH(int, key);
-    field("Text1")->setText(u"100"_s);
-    field("Text2")->setText(u"41"_s);
-    QLineEdit *edit = field(qPrintable(input));
+    field(ControlId::ApertureEdit)->setText(u"100"_s);
+    field(ControlId::MagnificationEdit)->setText(u"41"_s);
+    QLineEdit *edit = field(input);
     edit->setFocus();
     BoxAnswerer answerer;
     QTest::keyClick(edit, Qt::Key(key));
@@ -378,16 +391,17 @@ void TestMainWindow::enter_in_an_input_computes_nothing()
 
 void TestMainWindow::read_only_fields_cannot_be_changed_but_can_be_copied_data()
 {
-    QTest::addColumn<QString>("name");
-    for (const char *name : {"Text3(0)", "Text3(1)", "Text4", "Text8"})
-        QTest::newRow(name) << name;
+    QTest::addColumn<ControlId>("name");
+    for (const ControlId name : {ControlId::ApertureCaption, ControlId::MagnificationCaption,
+                                 ControlId::MaxMagnificationField, ControlId::PlateScaleField})
+        QTest::newRow(nameOf(name)) << name;
 }
 
 void TestMainWindow::read_only_fields_cannot_be_changed_but_can_be_copied()
 {
-    QFETCH(QString, name);
+    QFETCH(ControlId, name);
     computeWith(u"100"_s, u"41"_s);
-    QLineEdit *edit = field(qPrintable(name));
+    QLineEdit *edit = field(name);
     const QString before = edit->text();
     QTest::mouseClick(edit, Qt::LeftButton);
     QCOMPARE(QApplication::focusWidget(), edit);
@@ -466,7 +480,7 @@ void edit(QLineEdit *field, Edit how)
 
 void TestMainWindow::inputs_refuse_edits_past_the_length_limit_data()
 {
-    QTest::addColumn<QString>("input");
+    QTest::addColumn<ControlId>("input");
     QTest::addColumn<QString>("before");
     QTest::addColumn<int>("selected"); // characters selected at the end of `before`
     QTest::addColumn<Edit>("how");
@@ -476,8 +490,8 @@ void TestMainWindow::inputs_refuse_edits_past_the_length_limit_data()
 
     const int limit = quorrin::ui::kInputLengthLimit;
     const QString full(limit, QLatin1Char('1'));
-    for (const char *input : {"Text1", "Text2"}) {
-        const QByteArray name(input);
+    for (const ControlId input : {ControlId::ApertureEdit, ControlId::MagnificationEdit}) {
+        const QByteArray name(nameOf(input));
         QTest::newRow(name + ": a paste that fills the field to the limit goes in whole")
             << input << "12" << 0 << Edit::CtrlV << QString(limit - 2, QLatin1Char('3')) << Offer::Text
             << false;
@@ -488,9 +502,10 @@ void TestMainWindow::inputs_refuse_edits_past_the_length_limit_data()
             << input << "100" << 0 << Edit::CtrlV << QString(10'000'000, u'9') << Offer::Text << true;
     }
     QTest::newRow("a key typed into a full field is refused")
-        << "Text1" << full << 0 << Edit::TypeOne << QString() << Offer::Text << true;
+        << ControlId::ApertureEdit << full << 0 << Edit::TypeOne << QString() << Offer::Text << true;
     QTest::newRow("a key typed into a field one short of the limit goes in")
-        << "Text1" << full.left(limit - 1) << 0 << Edit::TypeOne << QString() << Offer::Text << false;
+        << ControlId::ApertureEdit << full.left(limit - 1) << 0 << Edit::TypeOne << QString() << Offer::Text
+        << false;
 
     // Offered as UTF-8 too, an over-long text is refused by its size alone:
     // three bytes a character must never refuse what fits.
@@ -504,35 +519,30 @@ void TestMainWindow::inputs_refuse_edits_past_the_length_limit_data()
           std::pair{Edit::Menu, "the menu"}}) {
         const QByteArray by = QByteArray(" by ") + path;
         QTest::newRow("UTF-8 digits that fill the field go in" + by)
-            << "Text1"
-            << "12" << 0 << how << digits << Offer::Utf8 << false;
+            << ControlId::ApertureEdit << "12" << 0 << how << digits << Offer::Utf8 << false;
         QTest::newRow("ten million UTF-8 digits are refused" + by)
-            << "Text1"
-            << "12" << 0 << how << QString(10'000'000, u'7') << Offer::Utf8 << true;
+            << ControlId::ApertureEdit << "12" << 0 << how << QString(10'000'000, u'7') << Offer::Utf8
+            << true;
         QTest::newRow("Chinese that fills the field goes in" + by)
-            << "Text1"
-            << "12" << 0 << how << chinese << Offer::Utf8 << false;
+            << ControlId::ApertureEdit << "12" << 0 << how << chinese << Offer::Utf8 << false;
         QTest::newRow("Chinese one character too long is refused" + by)
-            << "Text1"
-            << "12" << 0 << how << chinese + u'中' << Offer::Utf8 << true;
+            << ControlId::ApertureEdit << "12" << 0 << how << chinese + u'中' << Offer::Utf8 << true;
         QTest::newRow("emoji that fill the field go in" + by)
-            << "Text1"
-            << "12" << 0 << how << emoji << Offer::Utf8 << false;
+            << ControlId::ApertureEdit << "12" << 0 << how << emoji << Offer::Utf8 << false;
         QTest::newRow("emoji one too many are refused" + by)
-            << "Text1"
-            << "12" << 0 << how << emoji + u"\U0001F52D"_s << Offer::Utf8 << true;
+            << ControlId::ApertureEdit << "12" << 0 << how << emoji + u"\U0001F52D"_s << Offer::Utf8 << true;
         QTest::newRow("a paste over a selection counts it as room" + by)
-            << "Text1" << full << 3 << how << u"456"_s << Offer::Utf8 << false;
+            << ControlId::ApertureEdit << full << 3 << how << u"456"_s << Offer::Utf8 << false;
         QTest::newRow("a paste one longer than the selection is refused" + by)
-            << "Text1" << full << 3 << how << u"4567"_s << Offer::Utf8 << true;
+            << ControlId::ApertureEdit << full << 3 << how << u"4567"_s << Offer::Utf8 << true;
         QTest::newRow("Chinese over a selection counts it as room" + by)
-            << "Text1" << full << 3 << how << u"望远镜"_s << Offer::Utf8 << false;
+            << ControlId::ApertureEdit << full << 3 << how << u"望远镜"_s << Offer::Utf8 << false;
     }
 }
 
 void TestMainWindow::inputs_refuse_edits_past_the_length_limit()
 {
-    QFETCH(QString, input);
+    QFETCH(ControlId, input);
     QFETCH(QString, before);
     QFETCH(int, selected);
     QFETCH(Edit, how);
@@ -540,7 +550,7 @@ void TestMainWindow::inputs_refuse_edits_past_the_length_limit()
     QFETCH(Offer, offered);
     QFETCH(bool, refused);
 
-    QLineEdit *edit = field(qPrintable(input));
+    QLineEdit *edit = field(input);
     edit->setFocus();
     edit->insert(before);
     QCOMPARE(edit->text(), before);
@@ -584,7 +594,7 @@ void TestMainWindow::input_menu_is_qts_own()
     QFETCH(bool, edited);
     QFETCH(QString, clipboard);
 
-    QLineEdit *edit = field("Text1");
+    QLineEdit *edit = field(ControlId::ApertureEdit);
     edit->setFocus();
     edit->setText(text);
     if (edited)
@@ -604,7 +614,7 @@ void TestMainWindow::input_menu_is_qts_own()
 
 void TestMainWindow::compute_button_shows_a_glyph_not_a_box()
 {
-    auto *button = control<QPushButton>(*window, "Command1");
+    auto *button = control<QPushButton>(*window, ControlId::ComputeButton);
     const QString caption = button->text();
     QCOMPARE(caption.size() == 1 || caption.toUcs4().size() == 1, true);
     const char32_t glyph = caption.toUcs4().first();
@@ -618,11 +628,15 @@ void TestMainWindow::texts_fit_their_controls()
 {
     computeWith(u"100"_s, u"41"_s);
     bool allFit = true;
-    for (const char *name : {"Text3(0)", "Text3(1)", "Text4", "Text5", "Text6", "Text7", "Text8"})
+    for (const ControlId name :
+         {ControlId::ApertureCaption, ControlId::MagnificationCaption, ControlId::MaxMagnificationField,
+          ControlId::MinMagnificationField, ControlId::LimitingMagnitudeField, ControlId::ResolvingAngleField,
+          ControlId::PlateScaleField})
         allFit &= textFits(*field(name));
-    for (const char *name : {"Label13", "Label15", "Label17", "Label16"})
+    for (const ControlId name :
+         {ControlId::HomePageLink, ControlId::AuthorCaption, ControlId::AuthorName, ControlId::NameCopy})
         allFit &= textFits(*control<BaselineLabel>(*window, name));
-    for (const char *name : {"Frame1", "Frame2"}) {
+    for (const ControlId name : {ControlId::InputFrame, ControlId::ResultFrame}) {
         // The caption is centred in its rectangle, one line high.
         auto *frame = control<GroupFrame>(*window, name);
         const QRect caption = frame->titleRect();
@@ -631,7 +645,7 @@ void TestMainWindow::texts_fit_their_controls()
         const int left = caption.x() + (caption.width() - fm.horizontalAdvance(frame->title())) / 2;
         const QRect ink = fm.tightBoundingRect(frame->title()).translated(left, baseline);
         if (!(caption.contains(ink) && frame->rect().contains(caption)))
-            qWarning() << name << "caption ink" << ink << "outside" << caption;
+            qWarning() << nameOf(name) << "caption ink" << ink << "outside" << caption;
         allFit &= caption.contains(ink) && frame->rect().contains(caption);
     }
     QVERIFY(allFit);
@@ -640,16 +654,16 @@ void TestMainWindow::texts_fit_their_controls()
 void TestMainWindow::credit_line_stands_on_one_baseline()
 {
     // Where a label draws its baseline, in the window.
-    const auto baseline = [this](const char *name) {
+    const auto baseline = [this](ControlId name) {
         auto *label = control<BaselineLabel>(*window, name);
         return label->baseline() < 0 ? -1 : label->mapTo(window.get(), QPoint(0, label->baseline())).y();
     };
-    QVERIFY(baseline("Label15") > 0);
-    QCOMPARE(baseline("Label17"), baseline("Label15"));
+    QVERIFY(baseline(ControlId::AuthorCaption) > 0);
+    QCOMPARE(baseline(ControlId::AuthorName), baseline(ControlId::AuthorCaption));
     // The copy keeps its place relative to the name, diagonal steps aside.
-    auto *name = control(*window, "Label17");
-    auto *copy = control(*window, "Label16");
-    QCOMPARE(baseline("Label16") - copy->y(), baseline("Label17") - name->y());
+    auto *name = control(*window, ControlId::AuthorName);
+    auto *copy = control(*window, ControlId::NameCopy);
+    QCOMPARE(baseline(ControlId::NameCopy) - copy->y(), baseline(ControlId::AuthorName) - name->y());
 }
 
 void TestMainWindow::qt_texts_are_chinese_in_any_locale()
@@ -669,7 +683,7 @@ void TestMainWindow::qt_texts_are_chinese_in_any_locale()
     QCOMPARE(answerer.seen().first().title, u"Err"_s);
     QCOMPARE(answerer.seen().first().text, u"请输入正确的数据!"_s);
 
-    const std::unique_ptr<QMenu> menu(field("Text1")->createStandardContextMenu());
+    const std::unique_ptr<QMenu> menu(field(ControlId::ApertureEdit)->createStandardContextMenu());
     QStringList items;
     for (const QAction *action : menu->actions()) {
         if (!action->isSeparator())
@@ -681,23 +695,23 @@ void TestMainWindow::qt_texts_are_chinese_in_any_locale()
 
 void TestMainWindow::accessible_names_data()
 {
-    QTest::addColumn<QString>("name");
+    QTest::addColumn<ControlId>("name");
     QTest::addColumn<QString>("accessibleName");
-    QTest::newRow("Text1") << "Text1" << u"有效口径 (毫米)"_s;
-    QTest::newRow("Text2") << "Text2" << u"使用的倍率"_s;
-    QTest::newRow("Command1") << "Command1" << u"计算"_s;
-    QTest::newRow("Text4") << "Text4" << u"最大放大倍率"_s;
-    QTest::newRow("Text5") << "Text5" << u"最小放大倍率"_s;
-    QTest::newRow("Text6") << "Text6" << u"目视极限星等"_s;
-    QTest::newRow("Text7") << "Text7" << u"分辨角"_s;
-    QTest::newRow("Text8") << "Text8" << u"照相底片上一毫米代表的天空"_s;
+    QTest::newRow("ApertureEdit") << ControlId::ApertureEdit << u"有效口径 (毫米)"_s;
+    QTest::newRow("MagnificationEdit") << ControlId::MagnificationEdit << u"使用的倍率"_s;
+    QTest::newRow("ComputeButton") << ControlId::ComputeButton << u"计算"_s;
+    QTest::newRow("MaxMagnificationField") << ControlId::MaxMagnificationField << u"最大放大倍率"_s;
+    QTest::newRow("MinMagnificationField") << ControlId::MinMagnificationField << u"最小放大倍率"_s;
+    QTest::newRow("LimitingMagnitudeField") << ControlId::LimitingMagnitudeField << u"目视极限星等"_s;
+    QTest::newRow("ResolvingAngleField") << ControlId::ResolvingAngleField << u"分辨角"_s;
+    QTest::newRow("PlateScaleField") << ControlId::PlateScaleField << u"照相底片上一毫米代表的天空"_s;
 }
 
 void TestMainWindow::accessible_names()
 {
-    QFETCH(QString, name);
+    QFETCH(ControlId, name);
     QFETCH(QString, accessibleName);
-    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(control(*window, qPrintable(name)));
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(control(*window, name));
     QVERIFY(iface);
     QCOMPARE(iface->text(QAccessible::Name), accessibleName);
 }

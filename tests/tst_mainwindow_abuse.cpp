@@ -12,6 +12,7 @@
 using namespace Qt::StringLiterals;
 using quorrin::test::BoxAnswerer;
 using quorrin::test::control;
+using quorrin::ui::ControlId;
 using quorrin::ui::MainWindow;
 
 namespace {
@@ -42,7 +43,7 @@ private slots:
 
 private:
     std::unique_ptr<MainWindow> window;
-    QLineEdit *field(const char *name) const { return control<QLineEdit>(*window, name); }
+    QLineEdit *field(ControlId name) const { return control<QLineEdit>(*window, name); }
 };
 
 void TestMainWindowAbuse::init()
@@ -80,28 +81,29 @@ void TestMainWindowAbuse::pasted_texts_are_answered()
     QFETCH(bool, box);
 
     // Pasted as a user would, through the clipboard and Ctrl+V.
-    for (const auto &[name, text] : {std::pair{"Text1", aperture}, std::pair{"Text2", magnification}}) {
+    for (const auto &[name, text] : {std::pair{ControlId::ApertureEdit, aperture},
+                                     std::pair{ControlId::MagnificationEdit, magnification}}) {
         QLineEdit *edit = field(name);
         edit->setFocus();
         QApplication::clipboard()->setText(text);
         QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
     }
-    QCOMPARE(field("Text1")->text().size(), aperture.size());
-    QCOMPARE(field("Text2")->text().size(), magnification.size());
+    QCOMPARE(field(ControlId::ApertureEdit)->text().size(), aperture.size());
+    QCOMPARE(field(ControlId::MagnificationEdit)->text().size(), magnification.size());
 
     BoxAnswerer answerer;
-    QTest::mouseClick(control<QPushButton>(*window, "Command1"), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(*window, ControlId::ComputeButton), Qt::LeftButton);
     QCOMPARE(answerer.seen().size(), box ? 1 : 0);
     if (!box) {
-        QCOMPARE(field("Text4")->text(), kFirstLine100);
-        QCOMPARE(field("Text8")->text(), kLastLine41);
+        QCOMPARE(field(ControlId::MaxMagnificationField)->text(), kFirstLine100);
+        QCOMPARE(field(ControlId::PlateScaleField)->text(), kLastLine41);
     }
 }
 
 void TestMainWindowAbuse::many_presses_in_a_row_keep_the_event_loop_turning()
 {
     constexpr int kPresses = 200;
-    auto *button = control<QPushButton>(*window, "Command1");
+    auto *button = control<QPushButton>(*window, ControlId::ComputeButton);
     BoxAnswerer answerer;
     // A zero-interval timer's timeout is a queued event like any other.
     bool queuedEventHandled = false;
@@ -110,21 +112,21 @@ void TestMainWindowAbuse::many_presses_in_a_row_keep_the_event_loop_turning()
     connect(&queuedEvent, &QTimer::timeout, [&queuedEventHandled] { queuedEventHandled = true; });
     for (int i = 0; i < kPresses; ++i) {
         const bool good = i % 2 == 0;
-        field("Text1")->setText(good ? u"100"_s : u"abc"_s);
-        field("Text2")->setText(u"41"_s);
-        field("Text4")->clear();
-        field("Text8")->clear();
+        field(ControlId::ApertureEdit)->setText(good ? u"100"_s : u"abc"_s);
+        field(ControlId::MagnificationEdit)->setText(u"41"_s);
+        field(ControlId::MaxMagnificationField)->clear();
+        field(ControlId::PlateScaleField)->clear();
         const qsizetype boxesBefore = answerer.seen().size();
 
         queuedEventHandled = false;
         queuedEvent.start(0);
         QTest::mouseClick(button, Qt::LeftButton);
         if (good) {
-            QCOMPARE(field("Text8")->text(), kLastLine41);
+            QCOMPARE(field(ControlId::PlateScaleField)->text(), kLastLine41);
             QCOMPARE(answerer.seen().size(), boxesBefore);
         } else {
             QCOMPARE(answerer.seen().size(), boxesBefore + 1);
-            QVERIFY(field("Text4")->text().isEmpty());
+            QVERIFY(field(ControlId::MaxMagnificationField)->text().isEmpty());
         }
         QTRY_VERIFY(queuedEventHandled);
     }

@@ -15,6 +15,7 @@
 using namespace Qt::StringLiterals;
 using quorrin::test::BoxAnswerer;
 using quorrin::test::control;
+using quorrin::ui::ControlId;
 
 namespace {
 
@@ -77,18 +78,19 @@ void TestSharedTable::window_and_quorrin_calc_agree()
     QLocale::setDefault(QLocale(lang));
     const std::unique_ptr<quorrin::ui::MainWindow> window = quorrin::test::showWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    const QList<QLineEdit *> results{
-        control<QLineEdit>(*window, "Text4"), control<QLineEdit>(*window, "Text5"),
-        control<QLineEdit>(*window, "Text6"), control<QLineEdit>(*window, "Text7"),
-        control<QLineEdit>(*window, "Text8")};
+    const QList<QLineEdit *> results{control<QLineEdit>(*window, ControlId::MaxMagnificationField),
+                                     control<QLineEdit>(*window, ControlId::MinMagnificationField),
+                                     control<QLineEdit>(*window, ControlId::LimitingMagnitudeField),
+                                     control<QLineEdit>(*window, ControlId::ResolvingAngleField),
+                                     control<QLineEdit>(*window, ControlId::PlateScaleField)};
     for (QLineEdit *field : results)
         field->setText(kUntouched);
-    control<QLineEdit>(*window, "Text1")->setText(aperture);
-    control<QLineEdit>(*window, "Text2")->setText(magnification);
+    control<QLineEdit>(*window, ControlId::ApertureEdit)->setText(aperture);
+    control<QLineEdit>(*window, ControlId::MagnificationEdit)->setText(magnification);
     Outcome shown;
     {
         const BoxAnswerer answerer;
-        QTest::mouseClick(control<QPushButton>(*window, "Command1"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*window, ControlId::ComputeButton), Qt::LeftButton);
         shown.failed = !answerer.seen().isEmpty();
     }
     for (const QLineEdit *field : results) {

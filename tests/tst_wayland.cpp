@@ -10,6 +10,7 @@
 
 using namespace Qt::StringLiterals;
 using quorrin::test::control;
+using quorrin::ui::ControlId;
 
 class TestWayland : public QObject
 {
@@ -32,7 +33,7 @@ void TestWayland::window_shows_and_its_copy_moves()
     const auto window = quorrin::test::showWindow();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QCOMPARE(window->size(), QSize(312, 224));
-    QTRY_COMPARE_WITH_TIMEOUT(control(*window, "Label16")->pos(), QPoint(160, 203), 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(control(*window, ControlId::NameCopy)->pos(), QPoint(160, 203), 2000);
 }
 
 void TestWayland::message_box_title_shows_whole()
@@ -53,7 +54,8 @@ void TestWayland::message_box_title_shows_whole()
         box->accept();
     });
     watcher.start(20);
-    QTest::mouseClick(control<QPushButton>(*window, "Command1"), Qt::LeftButton); // empty fields: the box
+    QTest::mouseClick(control<QPushButton>(*window, ControlId::ComputeButton),
+                      Qt::LeftButton); // empty fields: the box
     QVERIFY(boxWidth > 0);
     // Qt's title bar centres the title over the whole width and cuts it off
     // 77 px from the right, where its three buttons begin: the title shows

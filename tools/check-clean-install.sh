@@ -89,8 +89,8 @@ if [[ $(id -u) -ne 0 ]]; then
 fi
 # The window draws on an Xvfb outside the new system; the chroot reaches it
 # through the abstract socket, which a chroot shares with this machine.
-if [[ -z ${QUORRIN_CLEAN_INSTALL_DISPLAY:-} ]]; then
-    QUORRIN_CLEAN_INSTALL_DISPLAY=1 exec "$(dirname "$0")/run-under-xvfb.sh" "$0" "$deb"
+if [[ ${QUORRIN_XVFB_FOR:-} != "$0" ]]; then
+    exec "$(dirname "$0")/run-under-xvfb.sh" "$0" "$deb"
 fi
 display=${DISPLAY#:}
 started=$(date +%s)

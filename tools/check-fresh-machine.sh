@@ -166,8 +166,8 @@ all=${1:-}
 [[ -z $all || $all == --all ]] || { echo "usage: tools/check-fresh-machine.sh [--all]" >&2; exit 2; }
 # The window draws on an Xvfb outside the new system; the chroot reaches it
 # through the abstract socket, which a chroot shares with this machine.
-if [[ -z ${QUORRIN_FRESH_MACHINE_DISPLAY:-} ]]; then
-    QUORRIN_FRESH_MACHINE_DISPLAY=1 exec "$(dirname "$0")/run-under-xvfb.sh" "$0" "$@"
+if [[ ${QUORRIN_XVFB_FOR:-} != "$0" ]]; then
+    exec "$(dirname "$0")/run-under-xvfb.sh" "$0" "$@"
 fi
 display=${DISPLAY#:}
 started=$(date +%s)

@@ -16,13 +16,30 @@ mapfile -t files < <(git ls-files '*.cpp' '*.h')
 echo "clang-format: ${#files[@]} files"
 clang-format --dry-run -Werror "${files[@]}"
 
-# The tracked sources that this build compiles (bench/ only when it is enabled).
-sources=()
+# bench/ is built by the bench preset alone; when BUILD_DIR leaves it out,
+# that preset is configured (not built) with BUILD_DIR's compiler in
+# BUILD_DIR/bench-tidy, for its compile commands.
+bench_build=$build
+if ! grep -qF "\"file\": \"$PWD/bench/" "$database"; then
+    tools/install-deps.sh --bench
+    bench_build=$build/bench-tidy
+    compiler=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
+    cmake --preset bench -B "$bench_build" -DCMAKE_CXX_COMPILER="$compiler" >"$build/bench-tidy.log" ||
+        { cat "$build/bench-tidy.log" >&2; exit 1; }
+fi
+
+# The tracked sources that each build compiles, as "BUILD_DIR FILE" lines.
+pairs=()
 for file in $(git ls-files '*.cpp'); do
-    grep -qF "\"file\": \"$PWD/$file\"" "$database" && sources+=("$file")
+    for dir in "$build" "$bench_build"; do
+        if grep -qF "\"file\": \"$PWD/$file\"" "$dir/compile_commands.json"; then
+            pairs+=("$dir" "$file")
+            break
+        fi
+    done
 done
-echo "clang-tidy: ${#sources[@]} files"
+echo "clang-tidy: $((${#pairs[@]} / 2)) files"
 # Drops clang's "N warnings generated." counts of what the filters hide.
-printf '%s\n' "${sources[@]}" | xargs -P "$(nproc)" -n 1 clang-tidy -p "$build" --quiet 2>&1 |
+printf '%s\n' "${pairs[@]}" | xargs -P "$(nproc)" -n 2 sh -c 'clang-tidy -p "$0" --quiet "$1"' 2>&1 |
     { grep -vE '^[0-9]+ warnings? generated\.$' || true; }
 echo "static checks passed"

@@ -8,6 +8,13 @@
 # those extra package names as arguments.
 set -euo pipefail
 
+# --bench: also what the benchmarks' build needs, for bench/run and for
+# tools/check-static.sh, which reads bench/ as that build compiles it.
+if [[ ${1:-} == --bench ]]; then
+    shift
+    set -- libbenchmark-dev libx11-dev libxdamage-dev libxfixes-dev libxcomposite-dev libxtst-dev "$@"
+fi
+
 packages=(
     cmake ninja-build g++        # build
     qt6-base-dev                 # Qt Core, Widgets and Test

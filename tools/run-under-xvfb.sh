@@ -7,8 +7,12 @@
 # The server takes the first free display number (-displayfd), so any number
 # of these can run side by side; clients reach it through the abstract socket,
 # from a chroot too. QUORRIN_XVFB_SCREEN sets the screen (1024x768x24).
+# QUORRIN_XVFB_FOR names the COMMAND this Xvfb is for: a script that re-runs
+# itself here (`exec tools/run-under-xvfb.sh "$0" "$@"`) knows by it that it
+# now stands on its own display, and a script it starts in turn does not.
 # Usage: tools/run-under-xvfb.sh COMMAND [ARGUMENTS...]
 set -euo pipefail
+: "${1:?usage: tools/run-under-xvfb.sh COMMAND [ARGUMENTS...]}"
 
 work=$(mktemp -d)
 xvfb_pid=
@@ -32,7 +36,7 @@ if [[ ! -s $work/display ]]; then
     exit 1
 fi
 
-export DISPLAY=:$(<"$work/display") QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$work
+export DISPLAY=:$(<"$work/display") QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$work QUORRIN_XVFB_FOR=$1
 unset WAYLAND_DISPLAY
 # Not exec: the trap stops Xvfb when the command ends.
 "$@"

@@ -8,11 +8,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # Built once, then the rest runs on an X server of its own.
-if [[ -z ${QUORRIN_SCREENSHOT_ON_OWN_XVFB:-} ]]; then
+if [[ ${QUORRIN_XVFB_FOR:-} != tools/screenshot.sh ]]; then
     tools/install-deps.sh xdotool imagemagick
     cmake --preset release
     cmake --build --preset release --target quorrin quorrin-control-rect
-    QUORRIN_SCREENSHOT_ON_OWN_XVFB=1 QUORRIN_XVFB_SCREEN=640x480x24 exec tools/run-under-xvfb.sh tools/screenshot.sh
+    QUORRIN_XVFB_SCREEN=640x480x24 exec tools/run-under-xvfb.sh tools/screenshot.sh
 fi
 
 build/release/app/quorrin &

@@ -227,8 +227,7 @@ void MainWindow::startCreditLine()
     nameCopy_->setText(authorName_->text());
     nameCopy_->setAutoFillBackground(false);
     authorName_->setAutoFillBackground(false);
-    const QRect nameTwips = controlSpec(ControlId::AuthorName).twips;
-    placeNameCopy(QRect(nameTwips.topLeft(), controlSpec(ControlId::NameCopy).twips.size()));
+    placeNameCopy(0);
     copyOffset_ = kCopyFirstOffset;
 }
 
@@ -248,8 +247,7 @@ void MainWindow::alignCreditLine(BaselineLabel *caption)
 void MainWindow::stepCreditCopy()
 {
     copyOffset_ = static_cast<qint16>(copyOffset_ + kCopyStep);
-    const QRect nameTwips = controlSpec(ControlId::AuthorName).twips;
-    placeNameCopy(QRect(nameTwips.topLeft() + QPoint(copyOffset_, copyOffset_), nameCopyTwips_.size()));
+    placeNameCopy(copyOffset_);
     if (copyOffset_ == kCopyLastOffset)
         copyOffset_ = kCopyFirstOffset;
 }
@@ -287,9 +285,12 @@ void MainWindow::updateCreditTimer()
         creditTimer_->stop();
 }
 
-void MainWindow::placeNameCopy(const QRect &twips)
+void MainWindow::placeNameCopy(int offsetTwips)
 {
-    nameCopyTwips_ = twips;
+    // The copy keeps its own size from the table and stands offsetTwips right
+    // of and below the name.
+    const QRect twips(controlSpec(ControlId::AuthorName).twips.topLeft() + QPoint(offsetTwips, offsetTwips),
+                      controlSpec(ControlId::NameCopy).twips.size());
     // 5 twips is a third of a pixel, so the copy moves on screen only every few
     // ticks; Qt repaints just the area it leaves and enters.
     const QRect pixels = twipsToPixels(twips);

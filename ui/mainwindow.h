@@ -16,7 +16,6 @@
 #include "layout.h"
 #include "telescope.h"
 
-#include <QRect>
 #include <QWidget>
 
 #include <array>
@@ -62,7 +61,7 @@ private:
     void alignCreditLine(BaselineLabel *caption);
     void showFailure();
     static void widenForTitleBar(QMessageBox &box);
-    void placeNameCopy(const QRect &twips);
+    void placeNameCopy(int offsetTwips);
     void updateCreditTimer();
 
     QLineEdit *apertureEdit_ = nullptr;
@@ -75,7 +74,6 @@ private:
     QTimer *creditTimer_ = nullptr;
 
     qint16 copyOffset_ = 0;
-    QRect nameCopyTwips_; // where the copy stands, held in twips
     bool watchingExposure_ = false;
     BrowserLauncher launcher_;
 };

@@ -1,17 +1,20 @@
 // SPDX-FileCopyrightText: 2026 The Quorrin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// Makes docs/web-day.png and docs/web-night.png from the real page: 360×740,
-// 100 and 41 typed and computed, in day and in night mode; then
+// Makes docs/web-day.png and docs/web-night.png from the real page on a
+// 360×740 phone, 100 and 41 typed and computed, in day and in night mode:
+// the top 700 px, which hold the whole page, since software centres show
+// pictures of at most 1000×700 (data/org.example.Quorrin.metainfo.xml); then
 // docs/web-kit-day.png and docs/web-kit-night.png: the section 我的器材 open
 // with a small kit and a row tapped. The credit copy is held still (reduced
 // motion), so the pictures do not depend on timing.
 // Usage: node web/screenshot.mjs [SITE_DIR]   (after tools/build-web.sh)
 import { fileURLToPath } from 'node:url';
-import { launch, openPage, press } from './support/browser.mjs';
+import { launch, openPage, PHONE, press } from './support/browser.mjs';
 import { startSite } from './support/site.mjs';
 
 const root = fileURLToPath(new URL('../', import.meta.url));
+const clip = { x: 0, y: 0, width: PHONE.width, height: 700 };
 const KIT = {
   quorrin_equipment: 1,
   telescopes: [{ name: '102 折射', aperture_mm: 102, focal_length_mm: 1300 }],
@@ -31,10 +34,10 @@ try {
   await press(page, '100', '41');
   await page.focus('#aperture');
   await page.evaluate(() => document.activeElement.blur());
-  await page.screenshot({ path: `${root}docs/web-day.png` });
+  await page.screenshot({ path: `${root}docs/web-day.png`, clip });
   await page.click('#night');
   await page.evaluate(() => document.activeElement.blur());
-  await page.screenshot({ path: `${root}docs/web-night.png` });
+  await page.screenshot({ path: `${root}docs/web-night.png`, clip });
 
   await page.click('#night');
   await page.evaluate((kit) => localStorage.setItem('quorrin-kit', JSON.stringify(kit)), KIT);
