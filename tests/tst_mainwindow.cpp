@@ -279,11 +279,11 @@ void TestMainWindow::tab_order_cycles_both_ways()
                            ControlId::MinMagnificationField, ControlId::LimitingMagnitudeField,
                            ControlId::ResolvingAngleField,   ControlId::PlateScaleField,
                            ControlId::ApertureEdit};
-    for (qsizetype i = 1; i < cycle.size(); ++i) {
+    for (std::size_t i = 1; i < cycle.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), control(*window, cycle[i]));
     }
-    for (qsizetype i = cycle.size() - 2; i >= 0; --i) {
+    for (std::size_t i = cycle.size() - 1; i-- > 0;) { // from the last but one back to the first
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
         QCOMPARE(QApplication::focusWidget(), control(*window, cycle[i]));
     }
