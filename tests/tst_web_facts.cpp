@@ -140,7 +140,7 @@ void TestWebFacts::pageHoldsTheWindowsFacts_data()
     QTest::newRow("style: credit end") << style << translate(kCopyLastOffset) << true;
 
     QTest::newRow("fuzzer: input limit")
-        << u"fuzz/run-fuzzer.sh"_s << u"-max_len=%1 "_s.arg(kInputLengthLimit) << true;
+        << u"fuzz/run-fuzzer.sh"_s << u"max_len=${7:-%1}"_s.arg(kInputLengthLimit) << true;
 }
 
 void TestWebFacts::pageHoldsTheWindowsFacts()
