@@ -52,6 +52,9 @@ try {
   await page.click('#night');
   await page.evaluate(() => document.activeElement.blur());
   await page.$eval('#kit', (kit) => kit.scrollIntoView());
+  // The tables scroll inside their own layer, which headless Chromium may
+  // capture before it has repainted it in night colours.
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
   await page.screenshot({ path: `${root}docs/web-kit-night.png` });
 } finally {
   await browser.close();
