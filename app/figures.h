@@ -48,17 +48,18 @@ template<std::invocable<std::size_t, double> OnFigure>
 std::size_t runFigures(const Inputs &inputs, FigureSet set, OnFigure &&onFigure)
 {
     std::size_t next = 0;
+    ObservingNumbers numbers(inputs); // each text read once, for both tables
     try {
-        RunResultNumbers(inputs.aperture, inputs.magnification, inputs.decimalSeparator,
-                         [&](std::size_t index, double value) {
-                             next = index + 1;
-                             onFigure(index, value);
-                         });
+        RunResultNumbers(numbers.aperture, numbers.magnification, [&](std::size_t index, double value) {
+            next = index + 1;
+            onFigure(index, value);
+        });
         if (set == FigureSet::WithObserving) {
-            RunObservingFigures(inputs, [&](std::size_t index, double value) {
-                next = kLineCount + index + 1;
-                onFigure(kLineCount + index, value);
-            });
+            RunObservingFigures(numbers, inputs.apparentField.has_value(),
+                                [&](std::size_t index, double value) {
+                                    next = kLineCount + index + 1;
+                                    onFigure(kLineCount + index, value);
+                                });
         }
     } catch (const CalculationFailure &) {
         // The failed figure is the first one not handed over: the true field

@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace quorrin {
 
@@ -105,17 +106,24 @@ inline std::u16string FormatObservingFigure(const ObservingFigure &figure, doubl
 // the next is begun. Each text is read once, when the first figure that
 // needs it comes. The first failure, a text that does not convert included,
 // propagates as CalculationFailure: the figures handed over before it stand,
-// the later ones are never computed.
+// the later ones are never computed. The numbers may come from a run of the
+// result lines (RunResultNumbers), so that a row reads each text once.
+template<std::invocable<std::size_t, double> OnFigure>
+void RunObservingFigures(ObservingNumbers &numbers, bool hasApparentField, OnFigure &&onFigure)
+{
+    for (std::size_t index = 0; index < kObservingFigures.size(); ++index) {
+        const ObservingFigure &figure = kObservingFigures[index];
+        if (figure.needsApparentField && !hasApparentField)
+            continue;
+        onFigure(index, figure.compute(numbers));
+    }
+}
+
 template<std::invocable<std::size_t, double> OnFigure>
 void RunObservingFigures(const ObservingTexts &texts, OnFigure &&onFigure)
 {
     ObservingNumbers numbers(texts);
-    for (std::size_t index = 0; index < kObservingFigures.size(); ++index) {
-        const ObservingFigure &figure = kObservingFigures[index];
-        if (figure.needsApparentField && !texts.apparentField)
-            continue;
-        onFigure(index, figure.compute(numbers));
-    }
+    RunObservingFigures(numbers, texts.apparentField.has_value(), std::forward<OnFigure>(onFigure));
 }
 
 } // namespace quorrin

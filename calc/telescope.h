@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace quorrin {
 
@@ -83,18 +84,26 @@ std::u16string ComputeResultLine(const ResultLine &line, std::u16string_view tex
 // that does not convert included, ends the run and propagates to the caller
 // as CalculationFailure: the numbers handed over before it stand, the later
 // ones are never computed (and a bad magnification is not even read after a
-// failed aperture line).
+// failed aperture line). A caller that runs more figures from the same texts
+// (RunObservingFigures) hands in its own NumberOnDemand, so that each text
+// is still read only once.
+template<std::invocable<std::size_t, double> OnNumber>
+void RunResultNumbers(NumberOnDemand &aperture, NumberOnDemand &magnification, OnNumber &&onNumber)
+{
+    for (std::size_t index = 0; index < kResultLines.size(); ++index) {
+        const ResultLine &line = kResultLines[index];
+        const double input = line.input == LineInput::Aperture ? aperture.value() : magnification.value();
+        onNumber(index, line.formula(input));
+    }
+}
+
 template<std::invocable<std::size_t, double> OnNumber>
 void RunResultNumbers(std::u16string_view apertureText, std::u16string_view magnificationText,
                       char16_t decimalSeparator, OnNumber &&onNumber)
 {
     NumberOnDemand aperture(apertureText, decimalSeparator);
     NumberOnDemand magnification(magnificationText, decimalSeparator);
-    for (std::size_t index = 0; index < kResultLines.size(); ++index) {
-        const ResultLine &line = kResultLines[index];
-        const double input = line.input == LineInput::Aperture ? aperture.value() : magnification.value();
-        onNumber(index, line.formula(input));
-    }
+    RunResultNumbers(aperture, magnification, std::forward<OnNumber>(onNumber));
 }
 
 // The same run with each number written between its line's words: calls
