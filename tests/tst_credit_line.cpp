@@ -9,6 +9,7 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QLabel>
+#include <QSignalSpy>
 
 using namespace Qt::StringLiterals;
 using quorrin::test::BoxAnswerer;
@@ -113,10 +114,16 @@ void TestCreditLine::timer_drives_the_copy_while_the_window_is_seen()
     QVERIFY(timer);
     QCOMPARE(timer->interval(), 60);
     QVERIFY(!timer->isActive()); // never shown, never seen
+    // Where the first tick leaves the copy: polling its position instead
+    // could miss it on a busy machine, where several ticks can pass between polls.
+    auto *copy = control<QLabel>(*window, "Label16");
+    QList<QPoint> afterTicks;
+    connect(timer, &QTimer::timeout, window.get(), [&] { afterTicks << copy->pos(); });
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QVERIFY(timer->isActive());
-    QTRY_COMPARE_WITH_TIMEOUT(control<QLabel>(*window, "Label16")->pos(), QPoint(160, 203), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!afterTicks.isEmpty(), 10000);
+    QCOMPARE(afterTicks.first(), QPoint(160, 203));
 }
 
 void TestCreditLine::hidden_window_does_not_tick_and_goes_on_where_it_stood()
@@ -125,12 +132,17 @@ void TestCreditLine::hidden_window_does_not_tick_and_goes_on_where_it_stood()
     auto *timer = window->findChild<QTimer *>();
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    QTRY_VERIFY_WITH_TIMEOUT(window->copyOffset() >= 0, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(window->copyOffset() >= 0, 10000);
 
     window->hide();
     QVERIFY(!timer->isActive());
     const qint16 stoodAt = window->copyOffset();
-    QTest::qWait(200); // three ticks' time
+    // Three ticks' time, told by a timer of the same interval, so that a busy
+    // machine, which delays both alike, cannot shorten it.
+    QTimer sameInterval;
+    QSignalSpy ticks(&sameInterval, &QTimer::timeout);
+    sameInterval.start(timer->interval());
+    QTRY_VERIFY_WITH_TIMEOUT(ticks.size() >= 3, 10000);
     QCOMPARE(window->copyOffset(), stoodAt);
 
     // Connected after the window's own handler: sees each tick's result.
@@ -140,7 +152,7 @@ void TestCreditLine::hidden_window_does_not_tick_and_goes_on_where_it_stood()
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QVERIFY(timer->isActive());
     // The first tick goes on from there, one step of 5 twips (20 is held as -20).
-    QTRY_VERIFY_WITH_TIMEOUT(!afterTicks.isEmpty(), 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(!afterTicks.isEmpty(), 10000);
     QCOMPARE(afterTicks.first(), stoodAt == 15 ? qint16(-20) : qint16(stoodAt + 5));
 }
 
@@ -164,6 +176,18 @@ private:
     QRegion painted_;
 };
 
+// Asks WIDGET, which SPY watches, to repaint one pixel and waits until it
+// has: every repaint asked for before then is done too, in that pass or an
+// earlier one. Returns that pixel (empty if it never came), no part of the answer.
+QRect waitForPaintPass(QWidget &widget, const PaintSpy &spy)
+{
+    const QRect marker(0, 0, 1, 1);
+    widget.update(marker);
+    if (!QTest::qWaitFor([&] { return spy.painted().contains(marker); }, 10000))
+        return {};
+    return marker;
+}
+
 } // namespace
 
 void TestCreditLine::a_step_repaints_only_where_the_copy_was_and_is()
@@ -175,7 +199,8 @@ void TestCreditLine::a_step_repaints_only_where_the_copy_was_and_is()
     auto *copy = control<QLabel>(*window, "Label16");
     PaintSpy spy;
     window->installEventFilter(&spy);
-    QTest::qWait(20);
+    QVERIFY(!waitForPaintPass(*window, spy).isEmpty()); // the first paint is done
+    spy.clear();
 
     // Tick 1 moves the copy from (161, 204) to (160, 203); tick 2 leaves it there.
     const QRect before = copy->geometry();
@@ -188,8 +213,9 @@ void TestCreditLine::a_step_repaints_only_where_the_copy_was_and_is()
     spy.clear();
     window->stepCreditCopy();
     QCOMPARE(copy->geometry(), after);
-    QTest::qWait(20);
-    QVERIFY(spy.painted().isEmpty());
+    const QRect marker = waitForPaintPass(*window, spy);
+    QVERIFY(!marker.isEmpty());
+    QVERIFY((spy.painted() - marker).isEmpty());
 }
 
 void TestCreditLine::copy_uses_the_highlight_text_colour_and_both_labels_paint_no_background()
@@ -354,8 +380,13 @@ void TestCreditLine::failing_browser_start_shows_no_box()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^quorrin: could not start "));
     QTest::mouseClick(control(*window, "Label13"), Qt::LeftButton);
     QCOMPARE(started.size(), 1);
-    QTest::qWait(50); // a box would be open by now
+    // A queued call runs after all that the click queued: a box would be open by then.
+    bool clickHandled = false;
+    QMetaObject::invokeMethod(
+        qApp, [&clickHandled] { clickHandled = true; }, Qt::QueuedConnection);
+    QTRY_VERIFY(clickHandled);
     QVERIFY(answerer.seen().isEmpty());
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
 }
 
 void TestCreditLine::link_offers_its_press_to_assistive_technology()
