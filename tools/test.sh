@@ -17,8 +17,7 @@
 #      static checks on it: clang-format and clang-tidy
 #      (tools/check-static.sh);
 #   6. the whole test suite in the sanitizer build, with the fuzzer running
-#      for QUORRIN_FUZZ_SECONDS (60 s) alongside; a finding is saved under
-#      build/asan/fuzz/run/findings/.
+#      for QUORRIN_FUZZ_SECONDS (60 s) alongside.
 # Any failure, sanitizer report or fuzzer finding fails the run.
 #
 # Where they run: on a new, minimal Debian 12 made on the spot, where nothing
