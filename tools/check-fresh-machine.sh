@@ -113,31 +113,27 @@ inside() {
         # The README's port, unless something on this machine already has it.
         node -e 'require("net").createServer().listen(8080, "127.0.0.1", function () { this.close(); })' ||
             port=$((20000 + RANDOM % 20000))
-        node web/serve.mjs build/web "$port" &
+        node web/serve.mjs build/web "$port" >/tmp/serve.log 2>&1 &
         step_pid=$!
         trap 'kill $step_pid 2>/dev/null || true' EXIT
+        # It says so once it listens.
+        until grep -q '^Serving ' /tmp/serve.log; do
+            kill -0 "$step_pid" 2>/dev/null || { cat /tmp/serve.log; echo "node web/serve.mjs ended"; return 1; }
+            sleep 0.1
+        done
         url=http://127.0.0.1:$port
         node - "$url" <<'EOF'
 const url = process.argv[2];
 const expect = { '/': 'text/html', '/quorrin.wasm': 'application/wasm' };
 (async () => {
-  for (let attempt = 0; ; attempt++) {
-    try {
-      for (const [path, type] of Object.entries(expect)) {
-        const response = await fetch(url + path);
-        const got = response.headers.get('content-type') ?? '';
-        if (!response.ok || !got.startsWith(type))
-          throw new Error(`${path}: status ${response.status}, ${got}; expected 200, ${type}`);
-        console.log(`${path}: ${response.status} ${got}`);
-      }
-      return;
-    } catch (error) {
-      if (attempt >= 50) {
-        console.error(`node web/serve.mjs: ${error.message}`);
-        process.exit(1);
-      }
-      await new Promise((resolve) => setTimeout(resolve, 100));
+  for (const [path, type] of Object.entries(expect)) {
+    const response = await fetch(url + path);
+    const got = response.headers.get('content-type') ?? '';
+    if (!response.ok || !got.startsWith(type)) {
+      console.error(`node web/serve.mjs: ${path}: status ${response.status}, ${got}; expected 200, ${type}`);
+      process.exit(1);
     }
+    console.log(`${path}: ${response.status} ${got}`);
   }
 })();
 EOF
