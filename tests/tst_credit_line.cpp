@@ -60,7 +60,7 @@ private:
 
 // The timer runs only while the window is shown and exposed: in the tests
 // that never show it, each tick is a direct stepCreditCopy() call; the tests
-// that show it let the timer drive the copy, or stop it first.
+// that show it let the timer drive the copy, or keep its ticks from the window.
 
 void TestCreditLine::copy_lies_on_the_name_before_the_first_tick()
 {
@@ -193,7 +193,8 @@ QRect waitForPaintPass(QWidget &widget, const PaintSpy &spy)
 void TestCreditLine::a_step_repaints_only_where_the_copy_was_and_is()
 {
     const auto window = makeWindow();
-    window->findChild<QTimer *>()->stop();
+    // The window starts its timer when shown; only the steps below move the copy.
+    window->findChild<QTimer *>()->blockSignals(true);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     auto *copy = control<QLabel>(*window, "Label16");
