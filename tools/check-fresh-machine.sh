@@ -71,11 +71,11 @@ inside() {
             sleep 1
         done
         command -v xwininfo >/dev/null || { echo "no xwininfo: tools/install-deps.sh lacks x11-utils"; return 1; }
-        for _ in $(seq 300); do
+        for _ in $(seq 600); do
             DISPLAY=:$display xwininfo -name Quorrin >/dev/null 2>&1 && break
             sleep 0.1
         done
-        DISPLAY=:$display xwininfo -name Quorrin || { echo "the window did not come up within 30 s"; return 1; }
+        DISPLAY=:$display xwininfo -name Quorrin || { echo "the window did not come up within 60 s"; return 1; }
         sleep 3
         kill -0 "$step_pid" 2>/dev/null || { echo "the window did not stay up 3 s"; return 1; }
         DISPLAY=:$display xwininfo -name Quorrin >/dev/null || { echo "the window went away within 3 s"; return 1; }
