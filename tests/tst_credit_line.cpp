@@ -48,6 +48,8 @@ private slots:
 
 private:
     QList<BrowserCommand> started;
+    bool queuedCallRan_ = false;
+    Q_INVOKABLE void noteQueuedCall() { queuedCallRan_ = true; }
     std::unique_ptr<MainWindow> makeWindow(bool launchSucceeds = true)
     {
         started.clear();
@@ -382,10 +384,9 @@ void TestCreditLine::failing_browser_start_shows_no_box()
     QTest::mouseClick(control(*window, "Label13"), Qt::LeftButton);
     QCOMPARE(started.size(), 1);
     // A queued call runs after all that the click queued: a box would be open by then.
-    bool clickHandled = false;
-    QMetaObject::invokeMethod(
-        qApp, [&clickHandled] { clickHandled = true; }, Qt::QueuedConnection);
-    QTRY_VERIFY(clickHandled);
+    queuedCallRan_ = false;
+    QMetaObject::invokeMethod(this, "noteQueuedCall", Qt::QueuedConnection);
+    QTRY_VERIFY(queuedCallRan_);
     QVERIFY(answerer.seen().isEmpty());
     QVERIFY(QApplication::activeModalWidget() == nullptr);
 }
