@@ -20,7 +20,8 @@ socket=quorrin-test
 weston --backend=headless-backend.so --socket="$socket" --width=1024 --height=768 --idle-time=0 \
     --no-config >"$runtime/weston.log" 2>&1 &
 weston_pid=$!
-for _ in $(seq 100); do
+# It makes its socket once it listens; 30 s for a busy machine, as for Xvfb.
+for _ in $(seq 300); do
     [[ -S $runtime/$socket ]] && break
     kill -0 "$weston_pid" 2>/dev/null || break
     sleep 0.1

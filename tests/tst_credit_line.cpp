@@ -9,6 +9,7 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QLabel>
+#include <QSignalSpy>
 
 using namespace Qt::StringLiterals;
 using quorrin::test::BoxAnswerer;
@@ -49,6 +50,8 @@ private slots:
 
 private:
     QList<BrowserCommand> started;
+    bool queuedCallRan_ = false;
+    Q_INVOKABLE void noteQueuedCall() { queuedCallRan_ = true; }
     std::unique_ptr<MainWindow> makeWindow(bool launchSucceeds = true)
     {
         started.clear();
@@ -61,7 +64,7 @@ private:
 
 // The timer runs only while the window is shown and exposed: in the tests
 // that never show it, each tick is a direct stepCreditCopy() call; the tests
-// that show it let the timer drive the copy, or stop it first.
+// that show it let the timer drive the copy, or keep its ticks from the window.
 
 void TestCreditLine::copy_lies_on_the_name_before_the_first_tick()
 {
@@ -115,10 +118,16 @@ void TestCreditLine::timer_drives_the_copy_while_the_window_is_seen()
     QVERIFY(timer);
     QCOMPARE(timer->interval(), 60);
     QVERIFY(!timer->isActive()); // never shown, never seen
+    // Where the first tick leaves the copy: polling its position instead
+    // could miss it on a busy machine, where several ticks can pass between polls.
+    auto *copy = control<QLabel>(*window, ControlId::NameCopy);
+    QList<QPoint> afterTicks;
+    connect(timer, &QTimer::timeout, window.get(), [&] { afterTicks << copy->pos(); });
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QVERIFY(timer->isActive());
-    QTRY_COMPARE_WITH_TIMEOUT(control<QLabel>(*window, ControlId::NameCopy)->pos(), QPoint(160, 203), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!afterTicks.isEmpty(), 10000);
+    QCOMPARE(afterTicks.first(), QPoint(160, 203));
 }
 
 void TestCreditLine::hidden_window_does_not_tick_and_goes_on_where_it_stood()
@@ -127,12 +136,17 @@ void TestCreditLine::hidden_window_does_not_tick_and_goes_on_where_it_stood()
     auto *timer = window->findChild<QTimer *>();
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    QTRY_VERIFY_WITH_TIMEOUT(window->copyOffset() >= 0, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(window->copyOffset() >= 0, 10000);
 
     window->hide();
     QVERIFY(!timer->isActive());
     const qint16 stoodAt = window->copyOffset();
-    QTest::qWait(200); // three ticks' time
+    // Three ticks' time, told by a timer of the same interval, so that a busy
+    // machine, which delays both alike, cannot shorten it.
+    QTimer sameInterval;
+    QSignalSpy ticks(&sameInterval, &QTimer::timeout);
+    sameInterval.start(timer->interval());
+    QTRY_VERIFY_WITH_TIMEOUT(ticks.size() >= 3, 10000);
     QCOMPARE(window->copyOffset(), stoodAt);
 
     // Connected after the window's own handler: sees each tick's result.
@@ -142,7 +156,7 @@ void TestCreditLine::hidden_window_does_not_tick_and_goes_on_where_it_stood()
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QVERIFY(timer->isActive());
     // The first tick goes on from there, one step of 5 twips (20 is held as -20).
-    QTRY_VERIFY_WITH_TIMEOUT(!afterTicks.isEmpty(), 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(!afterTicks.isEmpty(), 10000);
     QCOMPARE(afterTicks.first(), stoodAt == 15 ? qint16(-20) : qint16(stoodAt + 5));
 }
 
@@ -166,18 +180,32 @@ private:
     QRegion painted_;
 };
 
+// Asks WIDGET, which SPY watches, to repaint one pixel and waits until it
+// has: every repaint asked for before then is done too, in that pass or an
+// earlier one. Returns that pixel (empty if it never came), no part of the answer.
+QRect waitForPaintPass(QWidget &widget, const PaintSpy &spy)
+{
+    const QRect marker(0, 0, 1, 1);
+    widget.update(marker);
+    if (!QTest::qWaitFor([&] { return spy.painted().contains(marker); }, 10000))
+        return {};
+    return marker;
+}
+
 } // namespace
 
 void TestCreditLine::a_step_repaints_only_where_the_copy_was_and_is()
 {
     const auto window = makeWindow();
-    window->findChild<QTimer *>()->stop();
+    // The window starts its timer when shown; only the steps below move the copy.
+    window->findChild<QTimer *>()->blockSignals(true);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     auto *copy = control<QLabel>(*window, ControlId::NameCopy);
     PaintSpy spy;
     window->installEventFilter(&spy);
-    QTest::qWait(20);
+    QVERIFY(!waitForPaintPass(*window, spy).isEmpty()); // the first paint is done
+    spy.clear();
 
     // Tick 1 moves the copy from (161, 204) to (160, 203); tick 2 leaves it there.
     const QRect before = copy->geometry();
@@ -190,8 +218,9 @@ void TestCreditLine::a_step_repaints_only_where_the_copy_was_and_is()
     spy.clear();
     window->stepCreditCopy();
     QCOMPARE(copy->geometry(), after);
-    QTest::qWait(20);
-    QVERIFY(spy.painted().isEmpty());
+    const QRect marker = waitForPaintPass(*window, spy);
+    QVERIFY(!marker.isEmpty());
+    QVERIFY((spy.painted() - marker).isEmpty());
 }
 
 void TestCreditLine::copy_uses_the_highlight_text_colour_and_both_labels_paint_no_background()
@@ -357,8 +386,12 @@ void TestCreditLine::failing_browser_start_shows_no_box()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^quorrin: could not start "));
     QTest::mouseClick(control(*window, ControlId::HomePageLink), Qt::LeftButton);
     QCOMPARE(started.size(), 1);
-    QTest::qWait(50); // a box would be open by now
+    // A queued call runs after all that the click queued: a box would be open by then.
+    queuedCallRan_ = false;
+    QMetaObject::invokeMethod(this, "noteQueuedCall", Qt::QueuedConnection);
+    QTRY_VERIFY(queuedCallRan_);
     QVERIFY(answerer.seen().isEmpty());
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
 }
 
 void TestCreditLine::link_offers_its_press_to_assistive_technology()

@@ -30,10 +30,19 @@ void TestWayland::initTestCase()
 
 void TestWayland::window_shows_and_its_copy_moves()
 {
-    const auto window = quorrin::test::showWindow();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    QCOMPARE(window->size(), QSize(312, 224));
-    QTRY_COMPARE_WITH_TIMEOUT(control(*window, ControlId::NameCopy)->pos(), QPoint(160, 203), 2000);
+    quorrin::ui::MainWindow window([](const quorrin::ui::BrowserCommand &) { return true; });
+    auto *timer = window.findChild<QTimer *>();
+    QVERIFY(timer);
+    // Where the first tick leaves the copy: polling its position instead
+    // could miss it on a busy machine, where several ticks can pass between polls.
+    QWidget *copy = control(window, ControlId::NameCopy);
+    QList<QPoint> afterTicks;
+    connect(timer, &QTimer::timeout, &window, [&] { afterTicks << copy->pos(); });
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.size(), QSize(312, 224));
+    QTRY_VERIFY_WITH_TIMEOUT(!afterTicks.isEmpty(), 10000);
+    QCOMPARE(afterTicks.first(), QPoint(160, 203));
 }
 
 void TestWayland::message_box_title_shows_whole()

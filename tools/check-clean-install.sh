@@ -7,23 +7,25 @@
 #   - apt installs it together with everything it depends on;
 #   - quorrin-calc 100 41 prints its five lines;
 #   - fontconfig's choice for Simplified Chinese covers Simplified Chinese;
-#   - the window starts (on an Xvfb that runs outside the new system) and
-#     stays up, with nothing on its standard error, no missing-font line;
+#   - the window comes up (on an Xvfb that runs outside the new system,
+#     which this machine's xwininfo watches) and stays up, with nothing on
+#     its standard error, no missing-font line;
 #   - apt purge leaves none of the package's files behind.
 # Needs root (sudo is used otherwise), mmdebstrap, Xvfb and the network.
 # Usage: tools/check-clean-install.sh PACKAGE.deb
 set -euo pipefail
 sources_dir=$(realpath "$(dirname "$0")/..")
 
-inside() {
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+step() { printf '\n---- %s\n' "$*"; }
+
+install_and_run() {
     # Run by mmdebstrap inside the new system, with /proc and /dev mounted.
     export DEBIAN_FRONTEND=noninteractive LC_ALL=C.UTF-8
-    fail() {
-        echo "FAIL: $*" >&2
-        exit 1
-    }
-    step() { printf '\n---- %s\n' "$*"; }
-    local deb=$1 display=$2 lines=$3
+    local deb=$1 lines=$2
 
     step "apt install $deb"
     apt-get update -qq
@@ -43,22 +45,38 @@ inside() {
     fc-match 'sans-serif:lang=zh-cn'
     fc-match --format='%{lang}' 'sans-serif:lang=zh-cn' | tr '|' '\n' | grep -qx zh-cn ||
         fail "the font chosen for Simplified Chinese does not cover it"
+}
 
+window() {
+    # Run on this machine, with the new system at $1: the window is started
+    # in it, and watched from here, where xwininfo is.
+    local root=$1 display=$2 runtime pid
     step "the window on display :$display"
-    local runtime pid
-    runtime=$(mktemp -d) # Qt wants a private runtime folder, as a session has
-    DISPLAY=:$display XDG_RUNTIME_DIR=$runtime quorrin 2>/tmp/window.err &
+    runtime=$(chroot "$root" mktemp -d) # Qt wants a private runtime folder, as a session has
+    chroot "$root" env -i HOME=/root PATH=/usr/bin:/bin LC_ALL=C.UTF-8 DISPLAY=":$display" \
+        XDG_RUNTIME_DIR="$runtime" quorrin 2>"$root/tmp/window.err" &
     pid=$!
-    sleep 5
-    kill -0 "$pid" 2>/dev/null || { cat /tmp/window.err; fail "the window did not stay up"; }
+    local waited=0
+    until xwininfo -display ":$display" -name Quorrin >/dev/null 2>&1; do
+        kill -0 "$pid" 2>/dev/null || { cat "$root/tmp/window.err"; fail "the window ended before it came up"; }
+        ((++waited <= 600)) || fail "the window did not come up within 60 s"
+        sleep 0.1
+    done
+    # Up: what it says at start (a missing font) is said; and it stays up.
+    sleep 3
+    kill -0 "$pid" 2>/dev/null || { cat "$root/tmp/window.err"; fail "the window did not stay up"; }
     kill "$pid"
     wait "$pid" || true
-    if [[ -s /tmp/window.err ]]; then
-        cat /tmp/window.err
+    if [[ -s $root/tmp/window.err ]]; then
+        cat "$root/tmp/window.err"
         fail "the window wrote to its standard error (a missing font, plugin or library)"
     fi
-    echo "stayed up for 5 s; standard error empty"
+    echo "came up and stayed up for 3 s; standard error empty"
+}
 
+purge() {
+    # Run inside the new system again.
+    export DEBIAN_FRONTEND=noninteractive LC_ALL=C.UTF-8
     step "apt purge quorrin"
     dpkg-query -L quorrin >/tmp/files
     apt-get purge -y -q quorrin >/tmp/purge.log 2>&1 || { cat /tmp/purge.log; fail "apt purge failed"; }
@@ -76,11 +94,11 @@ inside() {
     echo "nothing of the package is left"
 }
 
-if [[ ${1:-} == --inside ]]; then
-    shift
-    inside "$@"
-    exit
-fi
+case ${1:-} in
+--install-and-run) shift && install_and_run "$@" && exit ;;
+--window) shift && window "$@" && exit ;;
+--purge) purge && exit ;;
+esac
 
 deb=$(realpath "${1:?usage: tools/check-clean-install.sh PACKAGE.deb}")
 [[ -f $deb ]] || { echo "no such package: $deb" >&2; exit 2; }
@@ -110,7 +128,9 @@ mmdebstrap --variant=apt --mode=root --format=directory --skip=essential/unlink 
     --customize-hook="upload '$deb' /tmp/$(basename "$deb")" \
     --customize-hook="upload '$(realpath "$0")' /tmp/check-clean-install.sh" \
     --customize-hook="upload '$work/typical-lines.txt' /tmp/typical-lines.txt" \
-    --customize-hook="chroot \"\$1\" bash /tmp/check-clean-install.sh --inside /tmp/$(basename "$deb") $display /tmp/typical-lines.txt" \
+    --customize-hook="chroot \"\$1\" bash /tmp/check-clean-install.sh --install-and-run /tmp/$(basename "$deb") /tmp/typical-lines.txt" \
+    --customize-hook="'$(realpath "$0")' --window \"\$1\" $display" \
+    --customize-hook="chroot \"\$1\" bash /tmp/check-clean-install.sh --purge" \
     --customize-hook="$cache_out_hook" \
     bookworm "$work/root" "${apt_sources[@]}"
 

@@ -12,23 +12,25 @@
 #   3. the README's Installing commands build the package, apt installs it,
 #      the installed quorrin-calc runs, and apt removes it;
 #   4. tools/screenshot.sh draws the window;
-#   5. the normal build's tests (CTest) pass, so that a package that only
-#      the tests need is caught too;
+#   5. tools/test.sh, the README's second command, with
+#      QUORRIN_SKIP_CLEAN_INSTALL=1: every test and check but the two that
+#      make a new Debian 12 (this one and the clean install);
 #   6. tools/build-web.sh builds the site and node web/serve.mjs serves it.
-# With --all it then also runs there the whole tools/test.sh (without the
-# clean install and itself) and the README's quick bench/run trial, which
-# are too long for every test run.
+# With --bench it then also runs there the README's quick bench/run trial,
+# too long for every test run.
 # A package missing from tools/install-deps.sh fails one of these; the
-# failing step is named, with the last lines of its log.
+# failing step is named, with the last lines of its log. OUT_DIR (default
+# build/fresh-machine) receives every step's log (logs/) and the package
+# that step 5 built, for tools/check-clean-install.sh.
 # Packages come from this machine's apt cache when it has them, and the ones
 # downloaded here are put there, for the next run and the clean-install check.
 # Needs root (sudo is used otherwise), mmdebstrap, git, Xvfb and the network.
-# Usage: tools/check-fresh-machine.sh [--all]
+# Usage: tools/check-fresh-machine.sh [--bench] [OUT_DIR]
 set -euo pipefail
 
 inside() {
     # Run inside the new system, as root, in the fresh clone.
-    local display=$1 all=$2 logs=/root/logs
+    local display=$1 bench=$2 out=/root/out logs=/root/out/logs
     mkdir -p "$logs"
 
     # step NAME COMMAND...: runs COMMAND with its output in a log of its own,
@@ -45,7 +47,8 @@ inside() {
             "$@"
         ) >"$log" 2>&1 &
         if ! wait $!; then
-            echo "FAIL: on a fresh Debian 12, step $number ($name) failed; the last lines of its log:"
+            echo "FAIL: on a fresh Debian 12, step $number ($name) failed; the last lines of its log" \
+                "(all of it: logs/$number.log in the output folder):"
             tail -n 40 "$log" | sed 's/^/    /'
             exit 1
         fi
@@ -68,11 +71,11 @@ inside() {
             sleep 1
         done
         command -v xwininfo >/dev/null || { echo "no xwininfo: tools/install-deps.sh lacks x11-utils"; return 1; }
-        for _ in $(seq 300); do
+        for _ in $(seq 600); do
             DISPLAY=:$display xwininfo -name Quorrin >/dev/null 2>&1 && break
             sleep 0.1
         done
-        DISPLAY=:$display xwininfo -name Quorrin || { echo "the window did not come up within 30 s"; return 1; }
+        DISPLAY=:$display xwininfo -name Quorrin || { echo "the window did not come up within 60 s"; return 1; }
         sleep 3
         kill -0 "$step_pid" 2>/dev/null || { echo "the window did not stay up 3 s"; return 1; }
         DISPLAY=:$display xwininfo -name Quorrin >/dev/null || { echo "the window went away within 3 s"; return 1; }
@@ -99,10 +102,9 @@ inside() {
         apt remove -y quorrin
     }
 
-    normal_tests() {
-        cmake --preset test
-        cmake --build --preset test
-        ctest --preset test -j "$(nproc)"
+    test_command() {
+        QUORRIN_SKIP_CLEAN_INSTALL=1 tools/test.sh
+        cp build/package/quorrin_*.deb "$out/"
     }
 
     web() {
@@ -111,31 +113,27 @@ inside() {
         # The README's port, unless something on this machine already has it.
         node -e 'require("net").createServer().listen(8080, "127.0.0.1", function () { this.close(); })' ||
             port=$((20000 + RANDOM % 20000))
-        node web/serve.mjs build/web "$port" &
+        node web/serve.mjs build/web "$port" >/tmp/serve.log 2>&1 &
         step_pid=$!
         trap 'kill $step_pid 2>/dev/null || true' EXIT
+        # It says so once it listens.
+        until grep -q '^Serving ' /tmp/serve.log; do
+            kill -0 "$step_pid" 2>/dev/null || { cat /tmp/serve.log; echo "node web/serve.mjs ended"; return 1; }
+            sleep 0.1
+        done
         url=http://127.0.0.1:$port
         node - "$url" <<'EOF'
 const url = process.argv[2];
 const expect = { '/': 'text/html', '/quorrin.wasm': 'application/wasm' };
 (async () => {
-  for (let attempt = 0; ; attempt++) {
-    try {
-      for (const [path, type] of Object.entries(expect)) {
-        const response = await fetch(url + path);
-        const got = response.headers.get('content-type') ?? '';
-        if (!response.ok || !got.startsWith(type))
-          throw new Error(`${path}: status ${response.status}, ${got}; expected 200, ${type}`);
-        console.log(`${path}: ${response.status} ${got}`);
-      }
-      return;
-    } catch (error) {
-      if (attempt >= 50) {
-        console.error(`node web/serve.mjs: ${error.message}`);
-        process.exit(1);
-      }
-      await new Promise((resolve) => setTimeout(resolve, 100));
+  for (const [path, type] of Object.entries(expect)) {
+    const response = await fetch(url + path);
+    const got = response.headers.get('content-type') ?? '';
+    if (!response.ok || !got.startsWith(type)) {
+      console.error(`node web/serve.mjs: ${path}: status ${response.status}, ${got}; expected 200, ${type}`);
+      process.exit(1);
     }
+    console.log(`${path}: ${response.status} ${got}`);
   }
 })();
 EOF
@@ -145,10 +143,9 @@ EOF
     step "quorrin-calc 100 41 from that build" five_lines build/release/app/quorrin-calc
     step "the README's Installing commands" installing
     step "tools/screenshot.sh" tools/screenshot.sh
-    step "the normal build and its tests (CTest)" normal_tests
+    step "tools/test.sh (QUORRIN_SKIP_CLEAN_INSTALL=1)" test_command
     step "tools/build-web.sh and node web/serve.mjs build/web 8080" web
-    [[ $all == --all ]] || return 0
-    step "tools/test.sh (QUORRIN_SKIP_CLEAN_INSTALL=1)" env QUORRIN_SKIP_CLEAN_INSTALL=1 tools/test.sh
+    [[ $bench == --bench ]] || return 0
     step "the quick bench/run trial" env QUORRIN_BENCH_RUNS=3 QUORRIN_BENCH_IDLE_RUNS=1 \
         QUORRIN_BENCH_IDLE_SECONDS=5 QUORRIN_BENCH_PASTE_RUNS=1 bench/run
 }
@@ -162,8 +159,9 @@ fi
 if [[ $(id -u) -ne 0 ]]; then
     exec sudo "$0" "$@"
 fi
-all=${1:-}
-[[ -z $all || $all == --all ]] || { echo "usage: tools/check-fresh-machine.sh [--all]" >&2; exit 2; }
+bench=
+[[ ${1:-} == --bench ]] && bench=$1 && shift
+[[ $# -le 1 && ${1:-} != -* ]] || { echo "usage: tools/check-fresh-machine.sh [--bench] [OUT_DIR]" >&2; exit 2; }
 # The window draws on an Xvfb outside the new system; the chroot reaches it
 # through the abstract socket, which a chroot shares with this machine.
 if [[ ${QUORRIN_XVFB_FOR:-} != "$0" ]]; then
@@ -176,6 +174,8 @@ source "$(dirname "$0")/minimal-debian.sh"
 repo=$(git -C "$(dirname "$0")/.." rev-parse --show-toplevel)
 head=$(git -C "$repo" rev-parse HEAD)
 script=$(realpath "$0")
+out=$(realpath -m "${1:-$repo/build/fresh-machine}")
+mkdir -p "$out"
 
 work=$(mktemp -d)
 trap 'remove_new_system "$work"' EXIT
@@ -192,10 +192,13 @@ mmdebstrap --quiet --variant=apt --mode=root --format=directory --include=git \
     --customize-hook="upload '$script' /root/check-fresh-machine.sh" \
     --customize-hook="chroot \"\$1\" env -i HOME=/root LANG=C.UTF-8 TERM=dumb \
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-        bash /root/check-fresh-machine.sh --inside $display $all || touch \"\$1/root/failed\"" \
+        bash /root/check-fresh-machine.sh --inside $display '$bench' || touch \"\$1/root/failed\"" \
+    --customize-hook="sync-out /root/out '$out'" \
     --customize-hook="$cache_out_hook" \
     bookworm "$work/root" "${apt_sources[@]}"
 
+# What came out belongs to whoever ran this script, not to root.
+chown -R "${SUDO_UID:-0}:${SUDO_GID:-0}" "$out"
 if [[ -e $work/root/root/failed ]]; then
     echo "FAIL: the README's commands do not work on a fresh Debian 12 (above: the step, and the end of its log)" >&2
     exit 1

@@ -1,41 +1,52 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The Quorrin developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installs what is missing, then builds and runs every check, headless:
-#   1. reuse lint: every file names its copyright and licence;
-#   2. the normal build (gcc) and its tests, the Debian package test included;
-#   3. the web edition, built and tested in headless Chromium (tools/test-web.sh);
+# The test command (.ci/run calls it; this list is the one place its steps
+# are written). Installs what is missing, then builds and runs every check,
+# headless, stopping at the first failure:
+#   1. reuse lint: every file names its copyright and licence
+#      (tools/check-licences.sh);
+#   2. the normal build (gcc) and its tests (CTest), the Debian package's
+#      test among them;
+#   3. the web edition, built and tested in Chromium, Firefox ESR and
+#      WebKitGTK (tools/test-web.sh, whose header says what the web tests
+#      check);
 #   4. the released package, built twice: byte-identical, lintian-clean and
 #      hardened (packaging/check-release-package.sh);
-#   5. that package installed, run and purged on a minimal Debian 12 made on
-#      the spot (tools/check-clean-install.sh);
-#   6. the README's commands on another minimal Debian 12 with nothing but a
-#      fresh clone of HEAD (tools/check-fresh-machine.sh), run alongside the
-#      steps here from the start; this and the step before need the package
-#      archive, and QUORRIN_SKIP_CLEAN_INSTALL=1 leaves both out;
-#   7. a clang build with AddressSanitizer and UBSan (build/asan);
-#   8. the static checks: clang-format and clang-tidy (tools/check-static.sh);
-#   9. the whole test suite in the sanitizer build, with the fuzzers running
+#   5. a clang build with AddressSanitizer and UBSan (build/asan), and the
+#      static checks on it: clang-format and clang-tidy
+#      (tools/check-static.sh);
+#   6. the whole test suite in the sanitizer build, with the fuzzers running
 #      for QUORRIN_FUZZ_SECONDS (60 s) alongside.
-# Any failure, sanitizer report or fuzzer finding stops the run with an error.
+# Any failure, sanitizer report or fuzzer finding fails the run.
+#
+# Where they run: on a new, minimal Debian 12 made on the spot, where nothing
+# was installed before the README's commands (tools/check-fresh-machine.sh,
+# which first runs those commands there, then this script with
+# QUORRIN_SKIP_CLEAN_INSTALL=1). That run is the test run: steps 1 to 6 are
+# not repeated on this machine, which could only hide a package that the
+# set-up lacks, and would double the time. Then:
+#   7. the package that run built is installed, run and purged on another
+#      minimal Debian 12 (tools/check-clean-install.sh).
+# Both need the Debian archive. Without it, or to try a change quickly,
+# QUORRIN_SKIP_CLEAN_INSTALL=1 runs steps 1 to 6 here, and no new Debian 12.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 tools/install-deps.sh
-jobs=$(nproc)
 step() { printf '\n==== %s\n' "$*"; }
 
-# The fresh machine: started first, it mostly waits on the archive and dpkg
-# while the builds here use the processors; its own process group, so that
-# a failure here stops all of it.
-fresh_pid=
-fresh_log=build/fresh-machine.log
 if [[ ${QUORRIN_SKIP_CLEAN_INSTALL:-0} != 1 ]]; then
-    mkdir -p build
-    setsid tools/check-fresh-machine.sh >"$fresh_log" 2>&1 &
-    fresh_pid=$!
-    trap '[[ -n $fresh_pid ]] && kill -- "-$fresh_pid" 2>/dev/null; true' EXIT
+    step "The README's commands and steps 1 to 6 on a fresh Debian 12 (tools/check-fresh-machine.sh)"
+    rm -rf build/fresh-machine
+    tools/check-fresh-machine.sh build/fresh-machine
+
+    step "Clean install, run and purge on a minimal Debian 12"
+    tools/check-clean-install.sh build/fresh-machine/quorrin_*.deb
+    exit 0
 fi
+
+jobs=$(nproc)
 
 step "Licences: every file names its copyright and licence (reuse lint)"
 tools/check-licences.sh
@@ -52,32 +63,12 @@ step "Released package: reproducible, lintian-clean, hardened"
 rm -rf build/package
 packaging/check-release-package.sh build/package
 
-step "Clean install, run and purge on a minimal Debian 12"
-if [[ ${QUORRIN_SKIP_CLEAN_INSTALL:-0} == 1 ]]; then
-    echo "left out (QUORRIN_SKIP_CLEAN_INSTALL=1)"
-else
-    tools/check-clean-install.sh build/package/quorrin_*.deb
-fi
-
-step "Sanitizer build (clang, ASan + UBSan, fuzz targets)"
+step "Sanitizer build (clang, ASan + UBSan, fuzz target) and static checks"
 cmake --preset asan
 cmake --build --preset asan
-
-step "Static checks"
 tools/check-static.sh build/asan
 
 step "Tests under the sanitizers, and the fuzzers"
 ctest --preset asan -j "$jobs"
 grep -E '^Done [0-9]+ runs' build/asan/fuzz/run/fuzz.log
 grep -E '^Done [0-9]+ runs' build/asan/fuzz/run-kit/fuzz.log
-
-step "The README's commands on a fresh Debian 12 (started first, log: $fresh_log)"
-if [[ -z $fresh_pid ]]; then
-    echo "left out (QUORRIN_SKIP_CLEAN_INSTALL=1)"
-else
-    fresh_status=0
-    wait "$fresh_pid" || fresh_status=$?
-    fresh_pid=
-    cat "$fresh_log"
-    [[ $fresh_status -eq 0 ]]
-fi
