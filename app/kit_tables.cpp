@@ -21,8 +21,6 @@ namespace {
 
 // The tables' words. Chinese, as the figures' lines are.
 constexpr std::string_view kNoOptic = "无";
-constexpr std::string_view kAboveMaxUseful = "高于最大放大倍率";
-constexpr std::string_view kBelowMinUseful = "低于最小放大倍率";
 // Every table has as many columns.
 constexpr std::size_t kColumns = 6;
 constexpr std::array<std::string_view, kColumns> kEyepieceHeader{"光学件",       "目镜",         "放大倍率",
@@ -89,9 +87,9 @@ std::string opticName(const Optic *optic)
 std::string flagWords(const EyepieceFigures &figures)
 {
     if (figures.aboveMaxUseful)
-        return std::string(kAboveMaxUseful);
+        return std::string(kAboveMaxUsefulWords);
     if (figures.belowMinUseful)
-        return std::string(kBelowMinUseful);
+        return std::string(kBelowMinUsefulWords);
     return {};
 }
 

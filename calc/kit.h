@@ -91,4 +91,8 @@ std::string NoSuchTelescope(std::string_view name);
 // control character (C0, DEL and C1) is a \u escape.
 void AppendKitJsonLines(std::string &out, const Equipment &kit, const Telescope &telescope);
 
+// The flags in words, as quorrin-calc's tables and the page's show them.
+inline constexpr std::string_view kAboveMaxUsefulWords = "高于最大放大倍率";
+inline constexpr std::string_view kBelowMinUsefulWords = "低于最小放大倍率";
+
 } // namespace quorrin

@@ -3,10 +3,12 @@
 // The web page shows what the window shows: its captions, accessible names,
 // failure title and message, input limit, number of lines, home page, author
 // and the credit line's rhythm are the window's (ui/layout.h, ui/inputlimit.h,
-// calc/telescope.h), written into the page's files; this test holds each copy
-// to its one home, and the fuzzer's input limit too.
+// calc/telescope.h), and the kit's flags are quorrin-calc's (calc/kit.h),
+// written into the page's files; this test holds each copy to its one home,
+// and the fuzzer's input limit too.
 #include "calctext.h"
 #include "inputlimit.h"
+#include "kit.h"
 #include "layout.h"
 #include "telescope.h"
 
@@ -126,6 +128,12 @@ void TestWebFacts::pageHoldsTheWindowsFacts_data()
 
     // The copy steps from the first offset to the last in equal steps, each
     // kCreditStepIntervalMs long, and the page draws those twips as pixels.
+    const QString kit = u"web/kit.js"_s;
+    QTest::newRow("kit: above the maximum")
+        << kit << u"above: '%1',"_s.arg(QString::fromUtf8(quorrin::kAboveMaxUsefulWords)) << true;
+    QTest::newRow("kit: below the minimum")
+        << kit << u"below: '%1',"_s.arg(QString::fromUtf8(quorrin::kBelowMinUsefulWords)) << true;
+
     const QString style = u"web/style.css"_s;
     const int steps = (kCopyLastOffset - kCopyFirstOffset) / kCopyStep;
     QTest::newRow("style: credit rhythm")

@@ -25,8 +25,8 @@
     nameTaken: (noun) => `已有同名的${noun}。`,
     number: '请输入大于 0 的数。',
     whole: '请输入大于 0 的整数。',
-    above: '超过最大有效倍率',
-    below: '低于最小有效倍率',
+    above: '高于最大放大倍率',
+    below: '低于最小放大倍率',
     none: '无',
   };
   // The four lists of the file, each with its fields after the name.

@@ -52,8 +52,8 @@ const KEPT = {
   cameras: [{ name: 'APS-C', pixel_um: 3.76, width_px: 6248, height_px: 4176 }],
 };
 // The tables, by optic, with the digits of calc/ (15 significant digits).
-const ABOVE = '超过最大有效倍率';
-const BELOW = '低于最小有效倍率';
+const ABOVE = '高于最大放大倍率';
+const BELOW = '低于最小放大倍率';
 const TABLES = {
   none: {
     eyepieces: [
