@@ -3,6 +3,8 @@
 // quorrin-calc --kit: the tables as a terminal shows them (columns lined up
 // by display width, names that cannot colour or move anything), the JSON
 // Lines, and every way the mode refuses.
+#include "calcprocess.h"
+
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,23 +24,8 @@ const QByteArray kHostileKit = R"({"quorrin_equipment": 1,
  "barlows": [{"name": "减焦 0.8", "factor": 0.8}],
  "cameras": [{"name": "行星相机", "pixel_um": 2.9, "width_px": 1920, "height_px": 1080}]})";
 
-struct Output
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Output runCalc(const QStringList &arguments, const QByteArray &input = {})
-{
-    QProcess process;
-    process.start(QStringLiteral(QUORRIN_CALC_PATH), arguments);
-    process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished() || process.exitStatus() != QProcess::NormalExit)
-        return {};
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
-}
+using quorrin::test::Output;
+using quorrin::test::runCalc;
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Quorrin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The command-line companion, run as a separate process.
+#include "calcprocess.h"
 #include "calctext.h"
 #include "observing.h"
 #include "sharedtable.h"
@@ -47,23 +48,8 @@ private slots:
 
 namespace {
 
-struct Output
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Output runCalc(const QStringList &arguments, const QByteArray &input = {})
-{
-    QProcess process;
-    process.start(QStringLiteral(QUORRIN_CALC_PATH), arguments);
-    process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished() || process.exitStatus() != QProcess::NormalExit)
-        return {};
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
-}
+using quorrin::test::Output;
+using quorrin::test::runCalc;
 
 void addRunColumns()
 {
