@@ -142,7 +142,7 @@ private slots:
 private:
     bool translated = false;
     std::unique_ptr<MainWindow> window;
-    QLineEdit *field(ControlId name) const { return control<QLineEdit>(*window, name); }
+    [[nodiscard]] QLineEdit *field(ControlId name) const { return control<QLineEdit>(*window, name); }
     void computeWith(const QString &aperture, const QString &magnification);
 };
 

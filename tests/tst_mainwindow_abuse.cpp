@@ -43,7 +43,7 @@ private slots:
 
 private:
     std::unique_ptr<MainWindow> window;
-    QLineEdit *field(ControlId name) const { return control<QLineEdit>(*window, name); }
+    [[nodiscard]] QLineEdit *field(ControlId name) const { return control<QLineEdit>(*window, name); }
 };
 
 void TestMainWindowAbuse::init()
