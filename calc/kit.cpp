@@ -174,7 +174,7 @@ const Telescope *FindTelescope(const Equipment &kit, std::string_view name)
 
 std::string NoSuchTelescope(std::string_view name)
 {
-    std::string message = "no telescope named '";
+    std::string message = "no telescope is named '";
     message.append(name).push_back('\'');
     return message;
 }

@@ -77,7 +77,7 @@ std::variant<Equipment, EquipmentRefusal> ReadKit(std::string_view file);
 const Telescope *FindTelescope(const Equipment &kit, std::string_view name);
 
 // What is said when the kit has no telescope of that name: "no telescope
-// named 'NAME'", the name as it was given.
+// is named 'NAME'", the name as it was given.
 std::string NoSuchTelescope(std::string_view name);
 
 // Appends one JSON object per combination of `telescope`, each on its own

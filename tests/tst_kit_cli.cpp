@@ -132,7 +132,7 @@ void TestKitCli::refused_data()
         << u"quorrin-calc: BAD: eyepieces[0].focal_length_mm: must be a number above 0"_s;
     QTest::newRow("no such telescope, its name escaped")
         << QStringList{u"--kit"_s, u"KIT"_s, u"--telescope"_s, u"\u001b[2J望远镜"_s} << 1
-        << u"quorrin-calc: KIT: no telescope named '\\u001b[2J望远镜'"_s;
+        << u"quorrin-calc: KIT: no telescope is named '\\u001b[2J望远镜'"_s;
     QTest::newRow("no such file") << QStringList{u"--kit"_s, u"KIT.missing"_s} << 1
                                   << u"quorrin-calc: KIT.missing: cannot read: No such file or directory"_s;
     QTest::newRow("a folder") << QStringList{u"--kit"_s, u"."_s} << 1

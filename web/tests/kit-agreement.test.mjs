@@ -78,7 +78,7 @@ test('quorrin_kit answers as quorrin-calc --kit --json does', async () => {
       });
     }, cases);
     // The refusals name what they refuse; the rest table something.
-    assert.match(expected[4], /^error\nno telescope named 'none such'$/);
+    assert.match(expected[4], /^error\nno telescope is named 'none such'$/);
     assert.match(expected[5], /^error\nbarlows\[0\]\.factor: must be a number above 0$/);
     assert.deepEqual(answers, expected);
   } finally {
