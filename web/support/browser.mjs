@@ -88,6 +88,19 @@ export function dialogOpen(page) {
   return page.evaluate(() => document.getElementById('failure').open);
 }
 
+// Presses the failure dialog's 确定 and waits for its close event, after
+// the page's own handler has given the focus back: before that, the next
+// keys typed could land on the element it is about to focus.
+export async function dismissFailure(page) {
+  await page.evaluate(() => {
+    window.quorrinDialogClosed = new Promise((done) => {
+      document.getElementById('failure').addEventListener('close', () => done(), { once: true });
+    });
+  });
+  await page.click('#failure-ok');
+  await page.evaluate(() => window.quorrinDialogClosed);
+}
+
 // Presses the compute button with the inputs as they are and waits until the
 // press has run: every press ends by renewing the live region #spoken, after
 // the lines, the dialog or the status line.

@@ -17,7 +17,7 @@ import { after, before, describe, test } from 'node:test';
 import { promisify } from 'node:util';
 import { ENGINES, launchEngine } from './engines.mjs';
 import { NIGHT_LIMIT, brightestGreenAndBlue } from './png.mjs';
-import { dialogOpen, figures, press, resultLines } from '../support/browser.mjs';
+import { dialogOpen, dismissFailure, figures, press, resultLines } from '../support/browser.mjs';
 import { paths, startSite } from '../support/site.mjs';
 import { LINES_100_41, table } from './shared-table.mjs';
 
@@ -66,7 +66,7 @@ async function pageOutput(page, { aperture, magnification, field }) {
   const lines = (await resultLines(page)).filter((line) => line !== UNTOUCHED);
   const shown = (await figures(page)).filter((figure) => figure !== UNTOUCHED);
   const failed = await dialogOpen(page);
-  if (failed) await page.click('#failure-ok');
+  if (failed) await dismissFailure(page);
   return { lines, figures: shown, failed };
 }
 
@@ -178,7 +178,7 @@ for (const { engine: name, lang, full } of RUNS) {
       });
       assert.deepEqual(dialog, { open: true, title: 'Err', message: '请输入正确的数据!', buttons: ['确定'], modal: true,
         focused: 'failure-ok' });
-      await page.click('#failure-ok');
+      await dismissFailure(page);
       assert.equal(await dialogOpen(page), false);
       assert.deepEqual((await resultLines(page)).slice(0, 4), LINES_100_41.slice(0, 4));
     });
@@ -198,7 +198,7 @@ for (const { engine: name, lang, full } of RUNS) {
         await press(page, 'abc', '41');
         assert.equal(await dialogOpen(page), true);
         assert.ok(await brightestGreenAndBlue(page) <= NIGHT_LIMIT, 'failure dialog');
-        await page.click('#failure-ok');
+        await dismissFailure(page);
       } finally {
         await page.click('#night');
       }

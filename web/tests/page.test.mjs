@@ -7,7 +7,7 @@
 // line, the link, and what the page asks of the network.
 import assert from 'node:assert/strict';
 import { before, describe, test } from 'node:test';
-import { DESKTOP, PHONE, dialogOpen, figures, launch, openPage, press, resultLines, typeInto } from '../support/browser.mjs';
+import { DESKTOP, PHONE, dialogOpen, dismissFailure, figures, launch, openPage, press, resultLines, typeInto } from '../support/browser.mjs';
 import { startSite } from '../support/site.mjs';
 import { servedInChromium } from './fixture.mjs';
 import { LINES_100_41 } from './shared-table.mjs';
@@ -74,7 +74,7 @@ describe('the page', () => {
     await press(page, '100', 'abc');
     assert.deepEqual(await announced(page), { regions: [], dialog: 'Err: 请输入正确的数据!' },
       'no older press is read out with the dialog');
-    await page.click('#failure-ok');
+    await dismissFailure(page);
     await page.click('#more summary');
     await press(page, '100', '41', '52');
     assert.deepEqual(await announced(page), spoken([...LINES_100_41, ...FIGURES_100_41_52].join('\n')),
@@ -96,7 +96,7 @@ describe('the page', () => {
     }));
     assert.deepEqual(dialog, { title: 'Err', message: '请输入正确的数据!', buttons: ['确定'], modal: true,
       focused: 'failure-ok' });
-    await page.click('#failure-ok');
+    await dismissFailure(page);
     assert.equal(await dialogOpen(page), false);
     assert.equal(await page.evaluate(() => document.activeElement.id), 'compute', 'the focus goes back');
   });
@@ -161,13 +161,13 @@ describe('the page', () => {
     assert.equal(await dialogOpen(page), true, 'opening the section shows the failure');
     const first200 = ['出瞳直径=4.8780487804878 毫米', '每毫米口径放大倍率=0.205 倍', '集光力（相对7毫米瞳孔）=816.326530612245 倍'];
     assert.deepEqual(await figures(page), [...first200, FIGURES_100_41_52[3]]);
-    await page.click('#failure-ok');
+    await dismissFailure(page);
 
     // A failure in the five lines leaves the four as they were.
     await press(page, '100', '0', '52');
     assert.equal(await dialogOpen(page), true);
     assert.deepEqual((await figures(page)).slice(0, 3), first200);
-    await page.click('#failure-ok');
+    await dismissFailure(page);
 
     // Enter in the apparent field computes, like Enter in the other two.
     await typeInto(page, '#magnification', '41');
