@@ -181,18 +181,39 @@ test('a page still loading when a new build takes over gets the rest of its file
   }
 });
 
+// Serves a copy of the site whose quorrin.wasm `wasm` may hold back, opens
+// engine `name` and runs `update`, which resolves to a page once build 2 has
+// taken over. Then, with the server gone, that page must load build 2 and
+// compute.
+async function updateThenOffline(name, wasm, update) {
+  const dir = await mkdtemp(join(tmpdir(), 'quorrin-site-'));
+  let { site, version: first } = await servedCopy(dir, { hold: wasm.hold });
+  const engine = await launchEngine(name);
+  try {
+    const page = await update({ dir, engine, url: site.url, first });
+    await site.close();
+    site = null;
+    await page.reload();
+    assert.deepEqual(await shownBuild(page), { html: '2', script: '2' });
+    await press(page, '100', '41');
+    assert.deepEqual(await resultLines(page), LINES_100_41);
+  } finally {
+    wasm.open();
+    await engine.close();
+    if (site) await site.close();
+    await rm(dir, { recursive: true, force: true });
+  }
+}
+
 // The race of an update: while the new worker is still filling its cache
 // (the server holds its quorrin.wasm back, as a slow network would), the page
 // is reloaded and a second one opened. The new worker then takes over with
-// its whole build, and with the server gone the page loads and computes.
+// its whole build.
 for (const name of engines) {
   test(`in ${name}: loads during an update's install leave its cache whole; offline it computes`, async () => {
-    const dir = await mkdtemp(join(tmpdir(), 'quorrin-site-'));
     const wasm = gate('/quorrin.wasm');
-    let { site } = await servedCopy(dir, { hold: wasm.hold });
-    const engine = await launchEngine(name);
-    try {
-      const page = await engine.open(site.url);
+    await updateThenOffline(name, wasm, async ({ dir, engine, url }) => {
+      const page = await engine.open(url);
       await waitForTakeOver(page);
       await page.reload();
       const second = await rebuild(dir);
@@ -200,7 +221,7 @@ for (const name of engines) {
       await page.reload(); // finds build 2, whose worker starts filling its cache
       await wasm.arrived();
       await page.reload();
-      const other = await engine.open(site.url); // in WebKit, the same window again
+      const other = await engine.open(url); // in WebKit, the same window again
       assert.deepEqual(await shownBuild(other), { html: '1', script: '1' }, 'served by build 1 meanwhile');
       wasm.open();
       await waitForTakeOver(page);
@@ -209,36 +230,21 @@ for (const name of engines) {
       const files = (await readdir(dir)).filter((file) => file !== 'sw.js').sort();
       assert.deepEqual(held, files, 'build 2 whole in its cache');
       if (other !== page) await other.close(); // a tab in the background draws nothing, and cannot be typed into
-
-      await site.close();
-      site = null;
-      await page.reload();
-      assert.deepEqual(await shownBuild(page), { html: '2', script: '2' });
-      await press(page, '100', '41');
-      assert.deepEqual(await resultLines(page), LINES_100_41);
-    } finally {
-      wasm.open();
-      await engine.close();
-      if (site) await site.close();
-      await rm(dir, { recursive: true, force: true });
-    }
+      return page;
+    });
   });
 }
-
 
 // A deploy that lands while the first visit's worker fills its cache: the
 // server answers it with the next build's quorrin.wasm. That worker keeps no
 // file of another build and fails; the next load's worker then holds the
-// new build whole, which loads and computes offline.
+// new build whole.
 for (const name of engines) {
   test(`in ${name}: a deploy during the first install mixes no two builds in a cache`, async () => {
-    const dir = await mkdtemp(join(tmpdir(), 'quorrin-site-'));
     const wasm = gate('/quorrin.wasm', { workerOnly: true });
     wasm.shut();
-    let { site, version: first } = await servedCopy(dir, { hold: wasm.hold });
-    const engine = await launchEngine(name);
-    try {
-      const page = await engine.open(site.url);
+    await updateThenOffline(name, wasm, async ({ dir, engine, url, first }) => {
+      const page = await engine.open(url);
       await wasm.arrived();
       const failed = page.evaluate(async () => {
         const registration = await navigator.serviceWorker.getRegistration();
@@ -262,18 +268,8 @@ for (const name of engines) {
       await page.reload();
       await waitForTakeOver(page);
       assert.deepEqual(await builds(page), [second], 'only build 2 is kept');
-      await site.close();
-      site = null;
-      await page.reload();
-      assert.deepEqual(await shownBuild(page), { html: '2', script: '2' });
-      await press(page, '100', '41');
-      assert.deepEqual(await resultLines(page), LINES_100_41);
-    } finally {
-      wasm.open();
-      await engine.close();
-      if (site) await site.close();
-      await rm(dir, { recursive: true, force: true });
-    }
+      return page;
+    });
   });
 }
 
