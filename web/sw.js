@@ -106,7 +106,6 @@ function fillCache() {
 // cleared, or a fill cut short); a server that has moved on to another build
 // cannot fill it, so the browser is asked to look for that build's worker.
 async function healCache() {
-  if ((await missingFiles(await caches.open(CACHE))).length === 0) return;
   try {
     await fillCache();
   } catch {
