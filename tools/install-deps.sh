@@ -31,7 +31,6 @@ packages=(
     clang libclang-rt-14-dev     # the sanitizer build and the fuzzer (libFuzzer)
     clang-format clang-tidy      # static checks
     libmpfr-dev pkg-config       # GNU MPFR, the reference the logarithm's tests compare with
-    locales                      # locale sources: tests compile a decimal-comma locale with localedef
     dpkg-dev                     # dpkg-shlibdeps, for the Debian package's dependencies
     file                         # CPack DEB runs file(1) to find the binaries for dpkg-shlibdeps
     appstream desktop-file-utils # validate the metainfo and the desktop entry
