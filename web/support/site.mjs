@@ -31,8 +31,9 @@ export async function startSite(dir = paths.site, { hold } = {}) {
   return { url, server, close };
 }
 
-// Runs a program with `input` on its standard input; resolves to its output.
-export function runWithInput(program, input, args = []) {
+// Runs a program with `input` on its standard input; resolves to its exit
+// status and its two outputs, as text.
+export function runProgram(program, input, args = []) {
   return new Promise((done, fail) => {
     const child = spawn(program, args);
     let out = '';
@@ -44,9 +45,16 @@ export function runWithInput(program, input, args = []) {
       err += chunk;
     });
     child.on('error', fail);
-    child.on('close', (code) => (code === 0 ? done(out) : fail(new Error(`${program} exited ${code}: ${err}`))));
+    child.on('close', (code) => done({ code, out, err }));
     child.stdin.end(input);
   });
+}
+
+// The same, for a program that must succeed; resolves to its output.
+export async function runWithInput(program, input, args = []) {
+  const { code, out, err } = await runProgram(program, input, args);
+  if (code !== 0) throw new Error(`${program} exited ${code}: ${err}`);
+  return out;
 }
 
 // The site's weight as a browser fetches it compressed: every file of `dir`

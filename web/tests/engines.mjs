@@ -243,7 +243,9 @@ async function webkit({ lang }) {
 }
 
 const LAUNCHERS = { chromium, firefox, webkit };
-export const ENGINES = Object.keys(LAUNCHERS);
+// The engines the tests run in: all of them, or those QUORRIN_ENGINES names
+// (QUORRIN_ENGINES=chromium,webkit).
+export const ENGINES = process.env.QUORRIN_ENGINES?.split(',') ?? Object.keys(LAUNCHERS);
 
 export function launchEngine(name, { lang = 'zh-CN' } = {}) {
   return LAUNCHERS[name]({ lang });

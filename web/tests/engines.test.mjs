@@ -7,7 +7,6 @@
 // start), the failure dialog, night mode's pixels, an offline reload that still computes, and what the page
 // says when it cannot compute. WebKit runs once more under LANG=C.UTF-8,
 // where its navigator.language is "C", which is no valid language tag.
-// QUORRIN_ENGINES=chromium,webkit picks engines.
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { access, cp, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
@@ -22,7 +21,6 @@ import { paths, startSite } from '../support/site.mjs';
 import { LINES_100_41, table } from './shared-table.mjs';
 
 const run = promisify(execFile);
-const engines = process.env.QUORRIN_ENGINES?.split(',') ?? ENGINES;
 
 const LINE_COUNT = 5;
 const UNTOUCHED = '\u2400';
@@ -116,7 +114,7 @@ async function plantFault(dir, { remove, policy, script }) {
   await writeFile(join(dir, 'index.html'), html);
 }
 
-const RUNS = engines.flatMap((engine) => [
+const RUNS = ENGINES.flatMap((engine) => [
   { engine, lang: 'zh-CN', full: true },
   { engine, lang: 'de-DE' },
   ...(engine === 'webkit' ? [{ engine, lang: 'C.UTF-8' }] : []),

@@ -6,31 +6,18 @@
 // the same JSON Lines, or the same one message for a refused file. And
 // quorrin_parse_number reads what the page's number fields take.
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
 import { readFile } from 'node:fs/promises';
-import { test } from 'node:test';
-import { launch, openPage } from '../support/browser.mjs';
-import { paths, startSite } from '../support/site.mjs';
+import { describe, test } from 'node:test';
+import { openPage } from '../support/browser.mjs';
+import { paths, runProgram } from '../support/site.mjs';
+import { servedInChromium } from './fixture.mjs';
 
 // quorrin-calc's answer in quorrin_kit's form: "ok\n" and the JSON Lines, or
 // "error\n" and the message without the program's and the file's names.
-function calcAnswer(kit, telescope) {
-  return new Promise((done, fail) => {
-    const args = ['--kit', '-', '--json', ...(telescope ? ['--telescope', telescope] : [])];
-    const child = spawn(paths.quorrinCalc, args);
-    const out = [];
-    const err = [];
-    child.stdout.on('data', (chunk) => out.push(chunk));
-    child.stderr.on('data', (chunk) => err.push(chunk));
-    child.on('error', fail);
-    child.on('close', (code) => {
-      const stdout = Buffer.concat(out).toString('utf8');
-      const stderr = Buffer.concat(err).toString('utf8');
-      if (code === 0) done(`ok\n${stdout}`);
-      else done(`error\n${stderr.replace(/^quorrin-calc: -: /, '').replace(/\n$/, '')}`);
-    });
-    child.stdin.end(kit);
-  });
+async function calcAnswer(kit, telescope) {
+  const args = ['--kit', '-', '--json', ...(telescope ? ['--telescope', telescope] : [])];
+  const { code, out, err } = await runProgram(paths.quorrinCalc, kit, args);
+  return code === 0 ? `ok\n${out}` : `error\n${err.replace(/^quorrin-calc: -: /, '').replace(/\n$/, '')}`;
 }
 
 const example = await readFile(new URL('../../docs/kit-example.json', import.meta.url), 'utf8');
@@ -54,12 +41,12 @@ const cases = [
   { kit: '', telescope: '' },
 ];
 
-test('quorrin_kit answers as quorrin-calc --kit --json does', async () => {
-  const expected = await Promise.all(cases.map(({ kit, telescope }) => calcAnswer(kit, telescope)));
-  const site = await startSite();
-  const browser = await launch();
-  try {
-    const page = await openPage(browser, site.url);
+describe('the page\'s ways into calc/', () => {
+  const served = servedInChromium();
+
+  test('quorrin_kit answers as quorrin-calc --kit --json does', async () => {
+    const expected = await Promise.all(cases.map(({ kit, telescope }) => calcAnswer(kit, telescope)));
+    const page = await openPage(served.browser, served.site.url);
     const answers = await page.evaluate(async (all) => {
       const module = await window.createQuorrin({ onResultLine() {}, onObservingFigure() {} });
       const utf8 = (text) => {
@@ -81,17 +68,10 @@ test('quorrin_kit answers as quorrin-calc --kit --json does', async () => {
     assert.match(expected[4], /^error\nno telescope is named 'none such'$/);
     assert.match(expected[5], /^error\nbarlows\[0\]\.factor: must be a number above 0$/);
     assert.deepEqual(answers, expected);
-  } finally {
-    await browser.close();
-    await site.close();
-  }
-});
+  });
 
-test('quorrin_parse_number reads full-width digits, "。" and the decimal separator; NaN for no number', async () => {
-  const site = await startSite();
-  const browser = await launch();
-  try {
-    const page = await openPage(browser, site.url);
+  test('quorrin_parse_number reads full-width digits, "。" and the decimal separator; NaN for no number', async () => {
+    const page = await openPage(served.browser, served.site.url);
     const values = await page.evaluate(async () => {
       const module = await window.createQuorrin({ onResultLine() {}, onObservingFigure() {} });
       const read = (text, separator) => {
@@ -105,8 +85,5 @@ test('quorrin_parse_number reads full-width digits, "。" and the decimal separa
         read('1e309', '.'), read('abc', '.')];
     });
     assert.deepEqual(values, ['102.5', '80.5', '25', 'NaN', 'NaN', 'NaN', 'NaN']);
-  } finally {
-    await browser.close();
-    await site.close();
-  }
+  });
 });

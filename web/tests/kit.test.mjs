@@ -10,7 +10,6 @@
 // and by night (and at night red only), no sideways scroll on a 360 px
 // phone, no kit.js while the section is closed, the decimal comma of a
 // German browser, and a browser that keeps nothing.
-// QUORRIN_ENGINES=chromium,webkit picks engines.
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { after, before, describe, test } from 'node:test';
@@ -18,12 +17,11 @@ import { promisify } from 'node:util';
 import { ENGINES, launchEngine } from './engines.mjs';
 import { axeViolations } from './axe.mjs';
 import { servedInChromium } from './fixture.mjs';
-import { NIGHT_LIMIT, brightestGreenOrBlue } from './png.mjs';
+import { NIGHT_LIMIT, brightestGreenAndBlue } from './png.mjs';
 import { PHONE, figures, inLocale, launch, openPage, resultLines } from '../support/browser.mjs';
 import { paths, startSite } from '../support/site.mjs';
 
 const run = promisify(execFile);
-const engines = process.env.QUORRIN_ENGINES?.split(',') ?? ENGINES;
 
 const HOSTILE = '<img src=x onerror=alert(1)>';
 // The kit as typed: full-width digits and "。" as the aperture field takes
@@ -196,7 +194,7 @@ async function desktopPress(aperture, magnification, field) {
   return stdout.split('\n').filter(Boolean);
 }
 
-for (const name of engines) {
+for (const name of ENGINES) {
   describe(`the kit in ${name}`, () => {
     let site;
     let engine;
@@ -382,9 +380,7 @@ describe('the kit in Chromium alone', () => {
       if (night) await page.click('#night');
       // At night, no pixel of the section has green or blue above 0x20 either.
       const redOnly = async (state) => {
-        if (!night) return;
-        const shot = Buffer.from(await page.screenshot({ type: 'png' }));
-        assert.ok(brightestGreenOrBlue(shot) <= NIGHT_LIMIT, `${state}: green or blue above 0x20`);
+        if (night) assert.ok(await brightestGreenAndBlue(page) <= NIGHT_LIMIT, `${state}: green or blue above 0x20`);
       };
       assert.deepEqual(await axeViolations(page), [], `${mode} mode, the tables shown`);
       await page.$eval('#kit', (section) => section.scrollIntoView());

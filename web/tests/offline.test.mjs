@@ -18,7 +18,6 @@ import { ENGINES, launchEngine } from './engines.mjs';
 import { LINES_100_41 } from './shared-table.mjs';
 
 const run = promisify(execFile);
-const engines = process.env.QUORRIN_ENGINES?.split(',') ?? ENGINES;
 
 // Which build the page shows: its HTML and its script each tell.
 function shownBuild(page) {
@@ -32,6 +31,13 @@ function shownBuild(page) {
 function builds(page) {
   return page.evaluate(async () => (await caches.keys()).filter((name) => /^quorrin-[0-9a-f]{16}$/.test(name))
     .map((name) => name.slice('quorrin-'.length)).sort());
+}
+
+// The paths held in the cache of build `version`, sorted; none if it has no cache.
+function cachedFiles(page, version) {
+  return page.evaluate(async (cache) => (await caches.has(cache)
+    ? (await (await caches.open(cache)).keys()).map((request) => new URL(request.url).pathname).sort() : []),
+  `quorrin-${version}`);
 }
 
 // Waits until the newest worker has taken over: none installing or waiting,
@@ -209,7 +215,7 @@ async function updateThenOffline(name, wasm, update) {
 // (the server holds its quorrin.wasm back, as a slow network would), the page
 // is reloaded and a second one opened. The new worker then takes over with
 // its whole build.
-for (const name of engines) {
+for (const name of ENGINES) {
   test(`in ${name}: loads during an update's install leave its cache whole; offline it computes`, async () => {
     const wasm = gate('/quorrin.wasm');
     await updateThenOffline(name, wasm, async ({ dir, engine, url }) => {
@@ -225,10 +231,8 @@ for (const name of engines) {
       assert.deepEqual(await shownBuild(other), { html: '1', script: '1' }, 'served by build 1 meanwhile');
       wasm.open();
       await waitForTakeOver(page);
-      const held = await page.evaluate(async (cache) => (await (await caches.open(cache)).keys())
-        .map((request) => new URL(request.url).pathname.slice(1)).sort(), `quorrin-${second}`);
-      const files = (await readdir(dir)).filter((file) => file !== 'sw.js').sort();
-      assert.deepEqual(held, files, 'build 2 whole in its cache');
+      const files = (await readdir(dir)).filter((file) => file !== 'sw.js').map((file) => `/${file}`).sort();
+      assert.deepEqual(await cachedFiles(page, second), files, 'build 2 whole in its cache');
       if (other !== page) await other.close(); // a tab in the background draws nothing, and cannot be typed into
       return page;
     });
@@ -239,7 +243,7 @@ for (const name of engines) {
 // server answers it with the next build's quorrin.wasm. That worker keeps no
 // file of another build and fails; the next load's worker then holds the
 // new build whole.
-for (const name of engines) {
+for (const name of ENGINES) {
   test(`in ${name}: a deploy during the first install mixes no two builds in a cache`, async () => {
     const wasm = gate('/quorrin.wasm', { workerOnly: true });
     wasm.shut();
@@ -260,9 +264,7 @@ for (const name of engines) {
       const second = await rebuild(dir, '2', { wasm: true });
       wasm.open();
       assert.equal(await failed, 'redundant', 'the worker of build 1 gave up');
-      const firstFiles = await page.evaluate(async (cache) => (await caches.has(cache)
-        ? (await (await caches.open(cache)).keys()).map((request) => new URL(request.url).pathname) : []),
-      `quorrin-${first}`);
+      const firstFiles = await cachedFiles(page, first);
       assert.ok(!firstFiles.includes('/quorrin.wasm'), 'build 1 keeps no quorrin.wasm of build 2');
 
       await page.reload();

@@ -330,7 +330,7 @@ describe('the page', () => {
       const other = await openPage(served.browser, served.site.url, viewport);
       const measure = () => other.evaluate(() => ({
         width: document.documentElement.scrollWidth,
-        cut: Array.from(document.querySelectorAll('.results textarea, .figure'), (l) => l)
+        cut: Array.from(document.querySelectorAll('.results textarea, .figure'))
           .filter((l) => l.scrollWidth > l.clientWidth || l.scrollHeight > l.clientHeight).map((l) => l.id),
       }));
       await other.$eval('#more', (more) => {
