@@ -116,8 +116,10 @@ public:
 
     int run()
     {
-        if (m_format == BatchFormat::Csv)
-            appendCsvHeader(m_out);
+        if (m_format == BatchFormat::Csv) {
+            m_out.append(csvHeader());
+            m_out.push_back('\n');
+        }
         std::vector<char> buffer(kReadBufferSize);
         std::size_t held = 0;
         while (true) {

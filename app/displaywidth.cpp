@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <string>
 #include <utility>
 
 namespace quorrin::cli {
@@ -36,8 +35,9 @@ constexpr std::array<std::pair<char32_t, char32_t>, 81> kWide{{
     {0x20000, 0x3134A},
 }};
 
-} // namespace
-
+// Columns of one code point: 2 for the East Asian Wide and Fullwidth ones
+// (Unicode's EastAsianWidth W and F: Chinese characters, full-width forms,
+// most emoji), 1 for every other.
 std::size_t DisplayWidth(char32_t c)
 {
     const auto *const after = std::upper_bound(
@@ -45,19 +45,14 @@ std::size_t DisplayWidth(char32_t c)
     return after != kWide.begin() && c <= std::prev(after)->second ? 2 : 1;
 }
 
+} // namespace
+
 std::size_t DisplayWidth(std::string_view utf8)
 {
-    // NOLINTBEGIN(readability-magic-numbers): UTF-16's surrogates
-    const std::u16string text = fromUtf8(utf8);
     std::size_t width = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size()) // fromUtf8 writes pairs only
-            c = 0x10000 + ((c - 0xD800) << 10U) + (text[++i] - 0xDC00);
-        width += DisplayWidth(c);
-    }
+    while (!utf8.empty())
+        width += DisplayWidth(takeCodePoint(utf8));
     return width;
-    // NOLINTEND(readability-magic-numbers)
 }
 
 } // namespace quorrin::cli

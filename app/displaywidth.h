@@ -9,13 +9,10 @@
 
 namespace quorrin::cli {
 
-// Columns of one code point: 2 for the East Asian Wide and Fullwidth ones
-// (Unicode's EastAsianWidth W and F: Chinese characters, full-width forms,
-// most emoji), 1 for every other.
-std::size_t DisplayWidth(char32_t c);
-
-// The columns of a UTF-8 text, each byte that is not part of a valid form
-// taking one.
+// The columns of a UTF-8 text: 2 for each East Asian Wide or Fullwidth
+// code point (Unicode's EastAsianWidth W and F: Chinese characters,
+// full-width forms, most emoji), 1 for every other, and 1 for each byte
+// that is not part of a valid form.
 std::size_t DisplayWidth(std::string_view utf8);
 
 } // namespace quorrin::cli

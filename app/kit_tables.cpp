@@ -7,8 +7,6 @@
 #include "utf8.h"
 #include "writers.h"
 
-#include <unistd.h>
-
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -167,19 +165,15 @@ void appendVisiblyEscaped(std::string &out, std::string_view utf8)
         for (const unsigned shift : {12U, 8U, 4U, 0U})
             out.push_back(kHex[(c >> shift) & 0xFU]);
     };
-    const std::u16string text = fromUtf8(utf8);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
+    while (!utf8.empty()) {
+        const char32_t c = takeCodePoint(utf8);
         const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F);
         const bool bidi = c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
             (c >= 0x2066 && c <= 0x2069);
-        if (control || bidi) {
+        if (control || bidi)
             escape(c);
-        } else if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size()) {
-            appendUtf8(out, 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10U) + (text[++i] - 0xDC00));
-        } else {
-            appendUtf8(out, static_cast<char32_t>(c));
-        }
+        else
+            appendUtf8(out, c);
     }
     // NOLINTEND(readability-magic-numbers)
 }

@@ -143,4 +143,11 @@ std::u16string fromUtf8(std::string_view text)
     return out;
 }
 
+char32_t takeCodePoint(std::string_view &text)
+{
+    const auto [c, length] = decodeOne(text);
+    text.remove_prefix(length == 0 ? 1 : length);
+    return length == 0 ? kReplacementCharacter : c;
+}
+
 } // namespace quorrin::cli

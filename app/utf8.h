@@ -25,4 +25,9 @@ void appendUtf16(std::u16string &out, char32_t c);
 bool decodeUtf8(std::string_view text, std::u16string &out);
 std::u16string fromUtf8(std::string_view text);
 
+// Removes the first code point from `text`, which must not be empty, and
+// returns it; a byte that does not start a strict form is removed alone
+// and read as U+FFFD, as decodeUtf8 reads it.
+char32_t takeCodePoint(std::string_view &text);
+
 } // namespace quorrin::cli

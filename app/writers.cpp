@@ -80,6 +80,9 @@ void appendJsonString(std::string &out, std::string_view utf8)
     out.push_back('"');
 }
 
+namespace {
+
+// A JSON string, or null.
 void appendJsonStringOrNull(std::string &out, const std::optional<std::string> &utf8)
 {
     if (utf8)
@@ -87,6 +90,8 @@ void appendJsonStringOrNull(std::string &out, const std::optional<std::string> &
     else
         out.append("null");
 }
+
+} // namespace
 
 void appendCsvField(std::string &out, std::string_view utf8)
 {
@@ -209,12 +214,6 @@ const std::string &csvHeader()
         return text;
     }();
     return header;
-}
-
-void appendCsvHeader(std::string &out)
-{
-    out.append(csvHeader());
-    out.push_back('\n');
 }
 
 void appendCsvRow(std::string &out, const Row &row)

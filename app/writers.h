@@ -8,7 +8,6 @@
 #include "figures.h"
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,8 +19,6 @@ namespace quorrin::cli {
 void appendNumber(std::string &out, double value);
 // A JSON string: quoted, with quotes, backslashes and control characters escaped.
 void appendJsonString(std::string &out, std::string_view utf8);
-// A JSON string, or null.
-void appendJsonStringOrNull(std::string &out, const std::optional<std::string> &utf8);
 // A CSV field, quoted only when it has to be (RFC 4180), its control
 // characters as U+FFFD (appendTerminalSafe).
 void appendCsvField(std::string &out, std::string_view utf8);
@@ -39,7 +36,6 @@ const std::string &failureMessage();
 
 // A row as one JSON object on one line (JSON Lines), and in CSV.
 void appendJsonRow(std::string &out, const Row &row);
-void appendCsvHeader(std::string &out);
 // The CSV header, without its line end.
 const std::string &csvHeader();
 void appendCsvRow(std::string &out, const Row &row);
