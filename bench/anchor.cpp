@@ -11,6 +11,7 @@
 //   --animate  move the label through the credit line's cycle, as the
 //              window's table (ui/layout.h) gives it: eight offsets from
 //              -15 to 20 twips, one every 60 ms
+#include "calctext.h"
 #include "layout.h"
 
 #include <QApplication>
@@ -22,7 +23,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <string_view>
 #include <vector>
 
 namespace {
@@ -44,11 +44,6 @@ std::vector<int> creditOffsetPixels()
          twips += ui::kCopyStep)
         pixels.push_back(ui::twipsToPixels(twips));
     return pixels;
-}
-
-QString fromTable(std::u16string_view text)
-{
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 } // namespace
@@ -83,7 +78,8 @@ int main(int argc, char *argv[])
     window.setWindowTitle(title);
     window.setFixedSize(ui::twipsToPixels(ui::kWindowTwips).size());
 
-    QLabel label(fromTable(ui::controlSpec(ui::ControlId::AuthorCaption).text) + fromTable(ui::kAuthorName),
+    QLabel label(quorrin::fromCalcText(ui::controlSpec(ui::ControlId::AuthorCaption).text) +
+                     quorrin::fromCalcText(ui::kAuthorName),
                  &window);
     label.adjustSize();
 

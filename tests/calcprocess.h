@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <unistd.h>
+
 namespace quorrin::test {
 
 struct Output
@@ -18,15 +20,36 @@ struct Output
     QByteArray err;
 };
 
-inline Output runCalc(const QStringList &arguments, const QByteArray &input = {})
+namespace detail {
+
+inline Output run(QProcess &process, const QStringList &arguments, const QByteArray &input)
 {
-    QProcess process;
     process.start(QStringLiteral(QUORRIN_CALC_PATH), arguments);
     process.write(input);
     process.closeWriteChannel();
     if (!process.waitForFinished() || process.exitStatus() != QProcess::NormalExit)
         return {};
     return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+} // namespace detail
+
+inline Output runCalc(const QStringList &arguments, const QByteArray &input = {})
+{
+    QProcess process;
+    return detail::run(process, arguments, input);
+}
+
+// As runCalc, with a standard output that every write fails on: closed
+// (EBADF) or else /dev/full (ENOSPC).
+inline Output runCalcUnwritable(const QStringList &arguments, bool closed, const QByteArray &input = {})
+{
+    QProcess process;
+    if (closed)
+        process.setChildProcessModifier([] { ::close(STDOUT_FILENO); });
+    else
+        process.setStandardOutputFile(QStringLiteral("/dev/full"));
+    return detail::run(process, arguments, input);
 }
 
 } // namespace quorrin::test

@@ -1,8 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Quorrin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers shared by the window tests: find controls by their row in the
-// window's table (ui/layout.h, which alone holds their object names), and
-// answer the modal message box that a failed computation opens.
+// window's table (ui/layout.h, which alone holds their object names), follow
+// the credit line's copy tick by tick, and answer the modal message box that a
+// failed computation opens.
 #pragma once
 
 #include "fonts.h"
@@ -56,6 +57,15 @@ inline std::unique_ptr<ui::MainWindow> showWindow()
     window->show();
     window->activateWindow();
     return window;
+}
+
+// Appends where the window's copy of the name stands after each tick of its
+// credit-line timer, for as long as the window lives. Recorded, not polled:
+// on a busy machine several ticks can pass between polls.
+inline void recordCopyAfterTicks(const ui::MainWindow &window, QTimer *timer, QList<QPoint> &positions)
+{
+    const QWidget *copy = control(window, ui::ControlId::NameCopy);
+    QObject::connect(timer, &QTimer::timeout, &window, [copy, &positions] { positions << copy->pos(); });
 }
 
 // What a message box showed before it was closed with its own OK button.

@@ -118,11 +118,8 @@ void TestCreditLine::timer_drives_the_copy_while_the_window_is_seen()
     QVERIFY(timer);
     QCOMPARE(timer->interval(), 60);
     QVERIFY(!timer->isActive()); // never shown, never seen
-    // Where the first tick leaves the copy: polling its position instead
-    // could miss it on a busy machine, where several ticks can pass between polls.
-    auto *copy = control<QLabel>(*window, ControlId::NameCopy);
     QList<QPoint> afterTicks;
-    connect(timer, &QTimer::timeout, window.get(), [&] { afterTicks << copy->pos(); });
+    quorrin::test::recordCopyAfterTicks(*window, timer, afterTicks);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QVERIFY(timer->isActive());

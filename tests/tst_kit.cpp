@@ -3,6 +3,7 @@
 // The observer's kit: the equipment file's reader (what it takes, what it
 // refuses and the place its one message names) and each combination's
 // figures, against values computed outside the program.
+#include "calctext.h"
 #include "kit.h"
 #include "numbers.h"
 
@@ -20,7 +21,7 @@ namespace {
 
 QString numberText(double value)
 {
-    return QString::fromStdU16String(quorrin::FormatNumber(value));
+    return quorrin::fromCalcText(quorrin::FormatNumber(value));
 }
 
 // An optional number in a data table: NaN for none.

@@ -5,7 +5,6 @@
 // Lines, and every way the mode refuses.
 #include "calcprocess.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -26,6 +25,7 @@ const QByteArray kHostileKit = R"({"quorrin_equipment": 1,
 
 using quorrin::test::Output;
 using quorrin::test::runCalc;
+using quorrin::test::runCalcUnwritable;
 
 } // namespace
 
@@ -46,6 +46,7 @@ private:
 
     QTemporaryDir m_dir;
     QString m_kit;
+    QString m_bad; // a kit file that the reader refuses
 };
 
 QString TestKitCli::write(const QString &name, const QByteArray &contents)
@@ -60,6 +61,8 @@ void TestKitCli::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     m_kit = write(u"kit.json"_s, kHostileKit);
+    m_bad = write(u"bad.json"_s, R"({"quorrin_equipment": 1, "telescopes": [],
+        "eyepieces": [{"name": "e", "focal_length_mm": 0, "apparent_field_deg": 52}]})");
 }
 
 // Each column starts at the same display column in every row (a Chinese
@@ -157,9 +160,9 @@ void TestKitCli::refused()
     QFETCH(int, exitCode);
     QFETCH(QString, err);
 
-    const QString bad = write(u"bad.json"_s, R"({"quorrin_equipment": 1, "telescopes": [],
-        "eyepieces": [{"name": "e", "focal_length_mm": 0, "apparent_field_deg": 52}]})");
-    const auto place = [&](QString text) { return text.replace(u"KIT"_s, m_kit).replace(u"BAD"_s, bad); };
+    const auto place = [this](QString text) {
+        return text.replace(u"KIT"_s, m_kit).replace(u"BAD"_s, m_bad);
+    };
     for (QString &argument : arguments)
         argument = place(argument);
     const Output output = runCalc(arguments);
@@ -171,13 +174,9 @@ void TestKitCli::refused()
 void TestKitCli::writeFailure()
 {
     for (const QStringList &format : {QStringList{}, QStringList{u"--json"_s}}) {
-        QProcess process;
-        process.setStandardOutputFile(u"/dev/full"_s);
-        process.start(QStringLiteral(QUORRIN_CALC_PATH), QStringList{u"--kit"_s, m_kit} + format);
-        QVERIFY(process.waitForFinished());
-        QCOMPARE(process.readAllStandardError(),
-                 "quorrin-calc: cannot write standard output: No space left on device\n");
-        QCOMPARE(process.exitCode(), 1);
+        const Output output = runCalcUnwritable(QStringList{u"--kit"_s, m_kit} + format, /* closed */ false);
+        QCOMPARE(output.err, "quorrin-calc: cannot write standard output: No space left on device\n");
+        QCOMPARE(output.exitCode, 1);
     }
 }
 

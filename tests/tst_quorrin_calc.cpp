@@ -50,6 +50,7 @@ namespace {
 
 using quorrin::test::Output;
 using quorrin::test::runCalc;
+using quorrin::test::runCalcUnwritable;
 
 void addRunColumns()
 {
@@ -355,17 +356,9 @@ void TestQuorrinCalc::write_failure()
     QFETCH(bool, closed);
     QFETCH(QByteArray, reason);
 
-    QProcess process;
-    if (closed)
-        process.setChildProcessModifier([] { ::close(STDOUT_FILENO); });
-    else
-        process.setStandardOutputFile(u"/dev/full"_s);
-    process.start(QStringLiteral(QUORRIN_CALC_PATH), arguments);
-    process.write("100 41\n");
-    process.closeWriteChannel();
-    QVERIFY(process.waitForFinished());
-    QCOMPARE(process.readAllStandardError(), "quorrin-calc: cannot write standard output: " + reason + '\n');
-    QCOMPARE(process.exitCode(), 1);
+    const Output output = runCalcUnwritable(arguments, closed, "100 41\n");
+    QCOMPARE(output.err, "quorrin-calc: cannot write standard output: " + reason + '\n');
+    QCOMPARE(output.exitCode, 1);
 }
 
 // How rows are read and written; what they compute is the business of

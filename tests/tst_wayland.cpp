@@ -33,11 +33,8 @@ void TestWayland::window_shows_and_its_copy_moves()
     quorrin::ui::MainWindow window([](const quorrin::ui::BrowserCommand &) { return true; });
     auto *timer = window.findChild<QTimer *>();
     QVERIFY(timer);
-    // Where the first tick leaves the copy: polling its position instead
-    // could miss it on a busy machine, where several ticks can pass between polls.
-    QWidget *copy = control(window, ControlId::NameCopy);
     QList<QPoint> afterTicks;
-    connect(timer, &QTimer::timeout, &window, [&] { afterTicks << copy->pos(); });
+    quorrin::test::recordCopyAfterTicks(window, timer, afterTicks);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(window.size(), QSize(312, 224));

@@ -126,14 +126,14 @@ void TestWebFacts::pageHoldsTheWindowsFacts_data()
     QTest::newRow("script: lines") << script << u"const LINE_COUNT = %1;"_s.arg(quorrin::kResultLines.size())
                                    << true;
 
-    // The copy steps from the first offset to the last in equal steps, each
-    // kCreditStepIntervalMs long, and the page draws those twips as pixels.
     const QString kit = u"web/kit.js"_s;
     QTest::newRow("kit: above the maximum")
         << kit << u"above: '%1',"_s.arg(QString::fromUtf8(quorrin::kAboveMaxUsefulWords)) << true;
     QTest::newRow("kit: below the minimum")
         << kit << u"below: '%1',"_s.arg(QString::fromUtf8(quorrin::kBelowMinUsefulWords)) << true;
 
+    // The copy steps from the first offset to the last in equal steps, each
+    // kCreditStepIntervalMs long, and the page draws those twips as pixels.
     const QString style = u"web/style.css"_s;
     const int steps = (kCopyLastOffset - kCopyFirstOffset) / kCopyStep;
     QTest::newRow("style: credit rhythm")
